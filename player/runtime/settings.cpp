@@ -1,0 +1,121 @@
+#include "player/runtime/settings.h"
+
+#include <map>
+
+namespace velmora::rt {
+
+namespace {
+
+struct State {
+    std::map<int, Value> values;
+    bool century = false;
+    bool netErr = false;
+};
+
+State& state() {
+    static State s = [] {
+        State fresh;
+        return fresh;
+    }();
+    return s;
+}
+
+void fillDefaults(State& s) {
+    s.values.clear();
+    s.values[kSetDateFormat] = Value("mm/dd/yy");
+    s.values[kSetPath] = Value("");
+    s.values[kSetDefault] = Value("");
+    s.values[kSetExclusive] = Value(true);
+    s.values[kSetDeleted] = Value(false);
+    s.values[kSetAutoOpen] = Value(true);
+    s.values[kSetAutoOrder] = Value::integer(0);
+    s.values[kSetHardCommit] = Value(true);
+    s.values[kSetDefExtensions] = Value(true);
+    s.century = false;
+    s.netErr = false;
+}
+
+bool initialised = false;
+
+State& ready() {
+    State& s = state();
+    if (!initialised) {
+        initialised = true;
+        fillDefaults(s);
+    }
+    return s;
+}
+
+bool isLogicalSetting(int n) {
+    return n == kSetExclusive || n == kSetDeleted || n == kSetAutoOpen || n == kSetHardCommit ||
+           n == kSetDefExtensions;
+}
+
+}  // namespace
+
+void resetSettings() {
+    initialised = true;
+    fillDefaults(state());
+}
+
+Value SET(int n) {
+    State& s = ready();
+    auto it = s.values.find(n);
+    return it == s.values.end() ? Value() : it->second;
+}
+
+Value SET(int n, const Value& v) {
+    State& s = ready();
+    Value before = SET(n);
+    if (isLogicalSetting(n) && v.isText()) {
+        std::string t = v.text();
+        for (auto& c : t) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        s.values[n] = Value(t == "ON");
+    } else {
+        s.values[n] = v;
+    }
+    return before;
+}
+
+bool setIsOn(int n) {
+    Value v = SET(n);
+    return v.isLogical() && v.logical();
+}
+
+bool SETCENTURY() { return ready().century; }
+
+bool SETCENTURY(const Value& v) {
+    State& s = ready();
+    bool before = s.century;
+    if (v.isLogical()) {
+        s.century = v.logical();
+    } else if (v.isText()) {
+        std::string t = v.text();
+        for (auto& c : t) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        s.century = (t == "ON");
+    }
+    // Rewrite the date format's year with four or two digits.
+    Value fmt = SET(kSetDateFormat);
+    if (fmt.isText()) {
+        std::string f = fmt.text();
+        auto pos = f.find("yy");
+        if (pos != std::string::npos) {
+            size_t end = pos;
+            while (end < f.size() && (f[end] == 'y' || f[end] == 'Y')) ++end;
+            f.replace(pos, end - pos, s.century ? "yyyy" : "yy");
+            s.values[kSetDateFormat] = Value(f);
+        }
+    }
+    return before;
+}
+
+bool NETERR() { return ready().netErr; }
+
+bool NETERR(bool flag) {
+    State& s = ready();
+    bool before = s.netErr;
+    s.netErr = flag;
+    return before;
+}
+
+}  // namespace velmora::rt

@@ -1,0 +1,44 @@
+// Numbered settings (SET) and the network-error flag.
+//
+// Settings the program relies on: 4 date format, 6 search path, 7 default folder, 8 exclusive,
+// 11 hide deleted records, 45 automatic production index, 46 order after that open,
+// 106 hard commit, 109 default table extension; century through __SETCENTURY.
+#pragma once
+
+#include "player/runtime/value.h"
+
+namespace velmora::rt {
+
+enum Setting : int {
+    kSetDateFormat = 4,
+    kSetPath = 6,
+    kSetDefault = 7,
+    kSetExclusive = 8,
+    kSetDeleted = 11,
+    kSetAutoOpen = 45,
+    kSetAutoOrder = 46,
+    kSetHardCommit = 106,
+    kSetDefExtensions = 109,
+};
+
+// The setting's value before the call.
+Value SET(int n);
+// Sets it (a text "ON"/"OFF" sets a logical setting) and returns the value before.
+Value SET(int n, const Value& v);
+
+// Logical settings read by the engine.
+bool setIsOn(int n);
+
+// __SETCENTURY with no argument answers the current state; with "ON"/"OFF" or a logical it
+// switches and rewrites the date format with four or two year digits; returns the state before.
+bool SETCENTURY();
+bool SETCENTURY(const Value& v);
+
+// NETERR: the flag; with an argument sets it and returns the flag before the call.
+bool NETERR();
+bool NETERR(bool flag);
+
+// Every setting back to its default (start sequence step 2), the flag cleared.
+void resetSettings();
+
+}  // namespace velmora::rt
