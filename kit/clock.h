@@ -1,0 +1,35 @@
+// The clock and the sleep that the playing loop, the marquee and the media back ends use.
+//
+// The real clock reads the monotonic clock and sleeps the thread. Tests install a TestClock,
+// whose sleep advances its time at once, so nothing waits in real time.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::kit {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds on a monotonic scale.
+    virtual int64_t nowMs() = 0;
+    // Blocks the thread for ms milliseconds without handling messages.
+    virtual void sleepMs(int ms) = 0;
+};
+
+class TestClock : public Clock {
+public:
+    int64_t nowMs() override { return now_; }
+    void sleepMs(int ms) override { now_ += ms; }
+    void advance(int64_t ms) { now_ += ms; }
+
+private:
+    int64_t now_ = 0;
+};
+
+// The installed clock (the real one unless a test installed another).
+Clock& clock();
+// Installs c (null: the real one again) and returns the one before.
+Clock* setClock(Clock* c);
+
+}  // namespace velmora::kit
