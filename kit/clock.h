@@ -4,7 +4,9 @@
 // whose sleep advances its time at once, so nothing waits in real time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace velmora::kit {
 
@@ -27,9 +29,34 @@ private:
     int64_t now_ = 0;
 };
 
+class RealClock : public Clock {
+public:
+    int64_t nowMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void sleepMs(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+namespace detail {
+inline Clock*& installedClock() {
+    static Clock* c = nullptr;
+    return c;
+}
+}  // namespace detail
+
 // The installed clock (the real one unless a test installed another).
-Clock& clock();
+inline Clock& clock() {
+    static RealClock real;
+    Clock* c = detail::installedClock();
+    return c ? *c : real;
+}
+
 // Installs c (null: the real one again) and returns the one before.
-Clock* setClock(Clock* c);
+inline Clock* setClock(Clock* c) {
+    Clock* before = detail::installedClock();
+    detail::installedClock() = c;
+    return before;
+}
 
 }  // namespace velmora::kit
