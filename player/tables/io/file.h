@@ -18,7 +18,7 @@
 namespace velmora::tables::io {
 
 class File {
-public:
+  public:
     virtual ~File() = default;
     // Bytes read at offset; fewer than n at the end of the file or on a failure.
     virtual size_t read(uint64_t offset, void* buf, size_t n) = 0;
@@ -30,6 +30,9 @@ public:
     virtual bool sync() = 0;
     // The path as opened.
     virtual const std::string& path() const = 0;
+    // The operating-system code of the last failed read, write, truncate or sync; 0 when the
+    // last one failed without one (a read that met the end of the file).
+    virtual int lastOsCode() const { return 0; }
 };
 
 enum class OpenMode {
@@ -39,7 +42,7 @@ enum class OpenMode {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // REQUIRES: path names the file as the caller means it; letter case is resolved here.
     // On failure returns null and sets *osCode.

@@ -1,0 +1,246 @@
+#include "player/tables/io/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "player/tables/io/resolve_path.h"
+
+namespace velmora::tables::io {
+
+namespace {
+
+// The files this process holds open, by device and inode: exclusive holders and shared ones.
+class OpenRegistry {
+  public:
+    using Key = std::pair<dev_t, ino_t>;
+
+    bool acquire(Key k, bool exclusive) {
+        std::lock_guard<std::mutex> g(mu_);
+        auto it = held_.find(k);
+        if (it != held_.end() && (exclusive || it->second.exclusive)) return false;
+        Entry& e = held_[k];
+        e.exclusive = exclusive;
+        ++e.holders;
+        return true;
+    }
+
+    void release(Key k) {
+        std::lock_guard<std::mutex> g(mu_);
+        auto it = held_.find(k);
+        if (it != held_.end() && --it->second.holders <= 0) held_.erase(it);
+    }
+
+  private:
+    struct Entry {
+        bool exclusive = false;
+        int holders = 0;
+    };
+    std::mutex mu_;
+    std::map<Key, Entry> held_;
+};
+
+OpenRegistry& registry() {
+    static OpenRegistry r;
+    return r;
+}
+
+class PosixFile final : public File {
+  public:
+    PosixFile(int fd, std::string path, OpenRegistry::Key key)
+        : fd_(fd), path_(std::move(path)), key_(key) {}
+    ~PosixFile() override {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+        registry().release(key_);
+    }
+
+    size_t read(uint64_t offset, void* buf, size_t n) override {
+        size_t done = 0;
+        lastOsCode_ = 0;
+        while (done < n) {
+            ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                                static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                lastOsCode_ = errno;
+                break;
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        return done;
+    }
+
+    size_t write(uint64_t offset, const void* buf, size_t n) override {
+        size_t done = 0;
+        lastOsCode_ = 0;
+        while (done < n) {
+            ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
+                                 static_cast<off_t>(offset + done));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                lastOsCode_ = errno;
+                break;
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        return done;
+    }
+
+    uint64_t size() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return 0;
+        return static_cast<uint64_t>(st.st_size);
+    }
+
+    bool truncate(uint64_t length) override {
+        if (::ftruncate(fd_, static_cast<off_t>(length)) == 0) return true;
+        lastOsCode_ = errno;
+        return false;
+    }
+
+    bool sync() override {
+        if (::fsync(fd_) == 0) return true;
+        lastOsCode_ = errno;
+        return false;
+    }
+
+    const std::string& path() const override { return path_; }
+    int lastOsCode() const override { return lastOsCode_; }
+
+  private:
+    int fd_;
+    std::string path_;
+    OpenRegistry::Key key_;
+    int lastOsCode_ = 0;
+};
+
+// 3 when the folder of `path` does not exist (case-insensitively), else 2.
+int missingCode(const std::string& path) {
+    std::string folder = folderOf(path);
+    if (folder.empty()) return 2;
+    return resolveCaseInsensitive(folder) ? 2 : 3;
+}
+
+}  // namespace
+
+int osCodeFromErrno(int err) {
+    switch (err) {
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return 32;
+        default:
+            return err;
+    }
+}
+
+std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mode, int* osCode) {
+    int dummy = 0;
+    if (!osCode) osCode = &dummy;
+    *osCode = 0;
+    std::optional<std::string> resolved = resolveCaseInsensitive(path);
+    std::string target;
+    int flags = O_CLOEXEC;
+    if (mode == OpenMode::CreateExclusive) {
+        if (resolved) {
+            target = *resolved;
+        } else {
+            std::string folder = folderOf(path);
+            std::optional<std::string> dir =
+                folder.empty() ? std::optional<std::string>("") : resolveCaseInsensitive(folder);
+            if (!dir) {
+                *osCode = 3;
+                return nullptr;
+            }
+            target = dir->empty() ? leafOf(path)
+                                  : (dir->back() == '/' ? *dir : *dir + "/") + leafOf(path);
+        }
+        flags |= O_RDWR | O_CREAT;
+    } else {
+        if (!resolved) {
+            *osCode = missingCode(path);
+            return nullptr;
+        }
+        target = *resolved;
+        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR;
+    }
+
+    int fd = ::open(target.c_str(), flags, 0644);
+    if (fd < 0) {
+        *osCode = osCodeFromErrno(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        *osCode = S_ISDIR(st.st_mode) ? 32 : osCodeFromErrno(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    bool exclusive = mode != OpenMode::ReadShared;
+    OpenRegistry::Key key{st.st_dev, st.st_ino};
+    if (!registry().acquire(key, exclusive)) {
+        *osCode = 32;
+        ::close(fd);
+        return nullptr;
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        *osCode = 32;
+        ::close(fd);
+        registry().release(key);
+        return nullptr;
+    }
+    // Emptied only once the lock is held, so a file another opener holds is never cut.
+    if (mode == OpenMode::CreateExclusive && ::ftruncate(fd, 0) != 0) {
+        *osCode = osCodeFromErrno(errno);
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        registry().release(key);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd, target, key);
+}
+
+bool PosixFileSystem::remove(const std::string& path) {
+    std::optional<std::string> resolved = resolveCaseInsensitive(path);
+    return resolved && ::unlink(resolved->c_str()) == 0;
+}
+
+std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
+    return resolveCaseInsensitive(path);
+}
+
+namespace {
+FileSystem*& installed() {
+    static FileSystem* fs = nullptr;
+    return fs;
+}
+}  // namespace
+
+FileSystem& fileSystem() {
+    static PosixFileSystem real;
+    FileSystem* fs = installed();
+    return fs ? *fs : real;
+}
+
+FileSystem* setFileSystem(FileSystem* fs) {
+    FileSystem* before = installed();
+    installed() = fs;
+    return before;
+}
+
+}  // namespace velmora::tables::io

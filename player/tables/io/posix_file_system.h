@@ -1,0 +1,24 @@
+// The real file layer: POSIX calls, case-insensitive name resolution and exclusive use.
+//
+// Exclusive use has two halves. An flock() lock on the open file keeps every other process away
+// (exclusive for ReadWriteExclusive and CreateExclusive, shared for ReadShared); a registry of
+// the files this process holds, keyed by device and inode, refuses a second open in this
+// process the same way, since the second open of a file would otherwise get a lock of its own.
+#pragma once
+
+#include "player/tables/io/file.h"
+
+namespace velmora::tables::io {
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* osCode) override;
+    bool remove(const std::string& path) override;
+    std::optional<std::string> resolve(const std::string& path) override;
+};
+
+// The operating-system code the engine reports for errno: 2 file not found, 3 path not found,
+// 32 held by another opener or refused for writing; others unchanged.
+int osCodeFromErrno(int err);
+
+}  // namespace velmora::tables::io
