@@ -34,7 +34,7 @@ struct Notice {
 using NoticeHandler = std::function<void(const Notice&)>;
 
 class MediaBackend {
-public:
+  public:
     virtual ~MediaBackend() = default;
 
     // A path names its file whatever the letter case of its components ("/" separates them).

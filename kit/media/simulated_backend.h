@@ -15,7 +15,7 @@
 namespace velmora::media {
 
 class SimulatedBackend : public MediaBackend {
-public:
+  public:
     // lengths: path -> length in milliseconds.
     explicit SimulatedBackend(std::map<std::string, int64_t> lengths = {});
 
@@ -36,7 +36,7 @@ public:
     // Every call in order: "open <path>", "play", "stop", "resume", "volume <level>".
     const std::vector<std::string>& calls() const { return calls_; }
 
-private:
+  private:
     int64_t now() const;
     void settle() const;
 
