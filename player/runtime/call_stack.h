@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "player/runtime/value.h"
+
 namespace velmora::rt {
 
 enum class FrameKind { Command, Library, Block };
@@ -20,30 +22,37 @@ struct Frame {
 };
 
 class CallStack {
-public:
+  public:
     // REQUIRES: frames are pushed and popped in nested order (ProcScope does that).
     static void push(Frame f);
-    static void pop();
+    static void pop();  // also ends the command-local variables of the popped frame
     static std::vector<Frame>& frames();  // outermost first
 };
 
 // Pushes a frame for the lifetime of the scope.
 class ProcScope {
-public:
+  public:
     explicit ProcScope(std::string name, FrameKind kind = FrameKind::Command, int line = 0);
     ~ProcScope();
     ProcScope(const ProcScope&) = delete;
     ProcScope& operator=(const ProcScope&) = delete;
     void setLine(int line);  // the current source line of this procedure
 
-private:
+  private:
     size_t depth_;
 };
 
 // A library or table-engine operation: listed by its name with line 0.
 class LibScope : public ProcScope {
-public:
+  public:
     explicit LibScope(std::string name) : ProcScope(std::move(name), FrameKind::Library, 0) {}
+};
+
+// A running callback block: listed as "(b)" and its owner, with the line at which the owner
+// created it.
+class BlockScope : public ProcScope {
+  public:
+    explicit BlockScope(const Closure& block);
 };
 
 }  // namespace velmora::rt

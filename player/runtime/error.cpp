@@ -18,23 +18,40 @@ FaultHandler& faultHandler() {
 
 std::string genCodeDescription(int genCode) {
     switch (genCode) {
-        case kGenArgument: return "Argument error";
-        case kGenZeroDivisor: return "Zero divisor";
-        case kGenNoVariable: return "Variable does not exist";
-        case kGenNoAlias: return "Alias does not exist";
-        case kGenIllegalAlias: return "Illegal characters in alias";
-        case kGenAliasInUse: return "Alias already in use";
-        case kGenCreate: return "Create error";
-        case kGenOpen: return "Open error";
-        case kGenRead: return "Read error";
-        case kGenWrite: return "Write error";
-        case kGenCorruption: return "Corruption detected";
-        case kGenDataType: return "Data type error";
-        case kGenNotInUse: return "Workarea not in use";
-        case kGenExclusive: return "Exclusive required";
-        case kGenReadOnly: return "Write not allowed";
-        case kGenAppendLock: return "Append lock failed";
-        default: return "";
+        case kGenArgument:
+            return "Argument error";
+        case kGenZeroDivisor:
+            return "Zero divisor";
+        case kGenNoVariable:
+            return "Variable does not exist";
+        case kGenNoAlias:
+            return "Alias does not exist";
+        case kGenIllegalAlias:
+            return "Illegal characters in alias";
+        case kGenAliasInUse:
+            return "Alias already in use";
+        case kGenCreate:
+            return "Create error";
+        case kGenOpen:
+            return "Open error";
+        case kGenRead:
+            return "Read error";
+        case kGenWrite:
+            return "Write error";
+        case kGenCorruption:
+            return "Corruption detected";
+        case kGenDataType:
+            return "Data type error";
+        case kGenNotInUse:
+            return "Workarea not in use";
+        case kGenExclusive:
+            return "Exclusive required";
+        case kGenReadOnly:
+            return "Write not allowed";
+        case kGenAppendLock:
+            return "Append lock failed";
+        default:
+            return "";
     }
 }
 

@@ -12,16 +12,22 @@
 namespace velmora::rt {
 
 struct ErrorRecord {
-    int severity = 2;           // 1 warning, 2 or more error
-    std::string subsystem;      // "BASE", "DBFCDX" or "DBCMD"
-    int genCode = 0;            // general code: the kind of failure
-    int subCode = 0;            // the subsystem's own number
-    std::string description;    // the standard English text of genCode
-    std::string fileName;       // the file concerned, as the operation named it
-    std::string operation;      // the operation or variable concerned
-    int osCode = 0;             // 2 file not found, 3 path not found, 32 in use / access denied
+    int severity = 2;         // 1 warning, 2 or more error
+    std::string subsystem;    // "BASE", "DBFCDX" or "DBCMD"
+    int genCode = 0;          // general code: the kind of failure
+    int subCode = 0;          // the subsystem's own number
+    std::string description;  // the standard English text of genCode
+    std::string fileName;     // the file concerned, as the operation named it
+    std::string operation;    // the operation or variable concerned
+    int osCode = 0;           // 2 file not found, 3 path not found, 32 in use / access denied
     bool canRetry = false;
     bool canDefault = false;
+    // Whether SUBSYSTEM, SUBCODE and DESCRIPTION hold a value of their kind at all; a record
+    // built by makeError() has all three. The message shows "???" for a missing subsystem or
+    // subcode and leaves out a missing description.
+    bool hasSubsystem = true;
+    bool hasSubCode = true;
+    bool hasDescription = true;
 };
 
 // What the handler lets a failed operation do when it returns.
@@ -32,22 +38,22 @@ enum class ErrorAnswer {
 
 // General codes used by the program, with their standard descriptions.
 enum GenCode : int {
-    kGenArgument = 1,         // "Argument error"
-    kGenZeroDivisor = 5,      // "Zero divisor"
-    kGenNoVariable = 14,      // "Variable does not exist"
-    kGenNoAlias = 15,         // "Alias does not exist"
-    kGenIllegalAlias = 17,    // "Illegal characters in alias"
-    kGenAliasInUse = 18,      // "Alias already in use"
-    kGenCreate = 20,          // "Create error"
-    kGenOpen = 21,            // "Open error"
-    kGenRead = 23,            // "Read error"
-    kGenWrite = 24,           // "Write error"
-    kGenCorruption = 32,      // "Corruption detected"
-    kGenDataType = 33,        // "Data type error"
-    kGenNotInUse = 35,        // "Workarea not in use"
-    kGenExclusive = 37,       // "Exclusive required"
-    kGenReadOnly = 39,        // "Write not allowed"
-    kGenAppendLock = 40,      // "Append lock failed"
+    kGenArgument = 1,       // "Argument error"
+    kGenZeroDivisor = 5,    // "Zero divisor"
+    kGenNoVariable = 14,    // "Variable does not exist"
+    kGenNoAlias = 15,       // "Alias does not exist"
+    kGenIllegalAlias = 17,  // "Illegal characters in alias"
+    kGenAliasInUse = 18,    // "Alias already in use"
+    kGenCreate = 20,        // "Create error"
+    kGenOpen = 21,          // "Open error"
+    kGenRead = 23,          // "Read error"
+    kGenWrite = 24,         // "Write error"
+    kGenCorruption = 32,    // "Corruption detected"
+    kGenDataType = 33,      // "Data type error"
+    kGenNotInUse = 35,      // "Workarea not in use"
+    kGenExclusive = 37,     // "Exclusive required"
+    kGenReadOnly = 39,      // "Write not allowed"
+    kGenAppendLock = 40,    // "Append lock failed"
 };
 
 // The standard English description of a general code; "" for an unknown one.

@@ -6,7 +6,11 @@ namespace {
 FieldSource* g_source = nullptr;
 }
 
-void setFieldSource(FieldSource* source) { g_source = source; }
-FieldSource* fieldSource() { return g_source; }
+void setFieldSource(FieldSource* source) {
+    g_source = source;
+}
+FieldSource* fieldSource() {
+    return g_source;
+}
 
 }  // namespace velmora::rt

@@ -12,7 +12,7 @@
 namespace velmora::rt {
 
 class FieldSource {
-public:
+  public:
     virtual ~FieldSource() = default;
     // The value of the field of that name (compared in upper case) in the current work area's
     // table, when a table is open there and has such a field; otherwise nothing.

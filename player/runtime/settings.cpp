@@ -69,7 +69,8 @@ Value SET(int n, const Value& v) {
     Value before = SET(n);
     if (isLogicalSetting(n) && v.isText()) {
         std::string t = v.text();
-        for (auto& c : t) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        for (auto& c : t)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         s.values[n] = Value(t == "ON");
     } else {
         s.values[n] = v;
@@ -82,7 +83,9 @@ bool setIsOn(int n) {
     return v.isLogical() && v.logical();
 }
 
-bool SETCENTURY() { return ready().century; }
+bool SETCENTURY() {
+    return ready().century;
+}
 
 bool SETCENTURY(const Value& v) {
     State& s = ready();
@@ -91,7 +94,8 @@ bool SETCENTURY(const Value& v) {
         s.century = v.logical();
     } else if (v.isText()) {
         std::string t = v.text();
-        for (auto& c : t) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        for (auto& c : t)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         s.century = (t == "ON");
     }
     // Rewrite the date format's year with four or two digits.
@@ -101,7 +105,8 @@ bool SETCENTURY(const Value& v) {
         auto pos = f.find("yy");
         if (pos != std::string::npos) {
             size_t end = pos;
-            while (end < f.size() && (f[end] == 'y' || f[end] == 'Y')) ++end;
+            while (end < f.size() && (f[end] == 'y' || f[end] == 'Y'))
+                ++end;
             f.replace(pos, end - pos, s.century ? "yyyy" : "yy");
             s.values[kSetDateFormat] = Value(f);
         }
@@ -109,13 +114,56 @@ bool SETCENTURY(const Value& v) {
     return before;
 }
 
-bool NETERR() { return ready().netErr; }
+bool NETERR() {
+    return ready().netErr;
+}
 
 bool NETERR(bool flag) {
     State& s = ready();
     bool before = s.netErr;
     s.netErr = flag;
     return before;
+}
+
+}  // namespace velmora::rt
+
+namespace velmora::rt {
+
+namespace {
+std::string digits(int value, int count) {
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (static_cast<int>(s.size()) < count) s.insert(0, count - s.size(), '0');
+    return s.substr(s.size() - count);
+}
+bool startsNoCase(const std::string& s, size_t pos, const char* word) {
+    for (size_t i = 0; word[i]; ++i) {
+        if (pos + i >= s.size()) return false;
+        char c = s[pos + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string formatDate(int year, int month, int day) {
+    Value fmt = SET(kSetDateFormat);
+    std::string f = fmt.isText() ? fmt.text() : "mm/dd/yy";
+    std::string out;
+    for (size_t i = 0; i < f.size();) {
+        if (startsNoCase(f, i, "yyyy")) {
+            out += digits(year, 4), i += 4;
+        } else if (startsNoCase(f, i, "yy")) {
+            out += digits(year % 100, 2), i += 2;
+        } else if (startsNoCase(f, i, "mm")) {
+            out += digits(month, 2), i += 2;
+        } else if (startsNoCase(f, i, "dd")) {
+            out += digits(day, 2), i += 2;
+        } else {
+            out += f[i++];
+        }
+    }
+    return out;
 }
 
 }  // namespace velmora::rt

@@ -5,6 +5,8 @@
 // 106 hard commit, 109 default table extension; century through __SETCENTURY.
 #pragma once
 
+#include <string>
+
 #include "player/runtime/value.h"
 
 namespace velmora::rt {
@@ -40,5 +42,13 @@ bool NETERR(bool flag);
 
 // Every setting back to its default (start sequence step 2), the flag cleared.
 void resetSettings();
+
+}  // namespace velmora::rt
+
+namespace velmora::rt {
+
+// A calendar date in the current date format (SET 4): "dd" the day, "mm" the month, "yyyy" or
+// "yy" the year in four or two digits, each in either case; every other character as it stands.
+std::string formatDate(int year, int month, int day);
 
 }  // namespace velmora::rt

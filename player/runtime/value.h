@@ -49,7 +49,7 @@ struct Closure {
 };
 
 class Value {
-public:
+  public:
     using Storage = std::variant<Nil, bool, Number, Date, Timestamp, std::string, List, Closure>;
 
     Value() = default;
@@ -66,9 +66,11 @@ public:
     // An integer with the default display width of 10.
     static Value integer(long long n) { return Number{static_cast<double>(n), 10, 0}; }
     static Value number(double d, int width, int decimals) { return Number{d, width, decimals}; }
-    static Value list(std::vector<Value> items = {}) {
+    // A new list (no default argument: Value::list() with no arguments is the accessor below).
+    static Value list(std::vector<Value> items) {
         return List(std::make_shared<std::vector<Value>>(std::move(items)));
     }
+    static Value emptyList() { return list({}); }
 
     bool isNil() const { return std::holds_alternative<Nil>(v_); }
     bool isLogical() const { return std::holds_alternative<bool>(v_); }
@@ -90,7 +92,7 @@ public:
 
     const Storage& storage() const { return v_; }
 
-private:
+  private:
     Storage v_;
 };
 

@@ -1,0 +1,72 @@
+#include "player/runtime/library.h"
+
+#include <cmath>
+
+#include "player/runtime/call_stack.h"
+#include "player/runtime/error.h"
+#include "player/runtime/text.h"
+
+namespace velmora::rt {
+
+namespace {
+
+// Raises the argument error; true when the handler asks to try again.
+bool argumentError(int subCode, const char* operation) {
+    ErrorRecord e = makeError("BASE", kGenArgument, subCode);
+    e.operation = operation;
+    return raiseError(e) == ErrorAnswer::Retry;
+}
+
+}  // namespace
+
+Value LEN(const Value& v) {
+    LibScope scope("LEN");
+    if (v.isText()) return Value::integer(static_cast<long long>(v.text().size()));
+    if (v.isList()) return Value::integer(static_cast<long long>(v.list()->size()));
+    argumentError(1111, "LEN");
+    return Value::integer(0);
+}
+
+Value ALLTRIM(const Value& v) {
+    LibScope scope("ALLTRIM");
+    if (!v.isText()) {
+        argumentError(2022, "ALLTRIM");
+        return Value("");
+    }
+    const std::string& s = v.text();
+    size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return Value("");
+    size_t end = s.find_last_not_of(' ');
+    return Value(s.substr(begin, end + 1 - begin));
+}
+
+Value UPPER(const Value& v) {
+    LibScope scope("UPPER");
+    if (!v.isText()) {
+        argumentError(1102, "UPPER");
+        return Value("");
+    }
+    return Value(upperAscii(v.text()));
+}
+
+Value divide(const Value& a, const Value& b) {
+    LibScope scope("/");
+    for (;;) {
+        if (!a.isNumber() || !b.isNumber()) {
+            if (argumentError(1084, "/")) continue;
+            return Value::integer(0);
+        }
+        if (b.number().value == 0) {
+            ErrorRecord e = makeError("BASE", kGenZeroDivisor, 1340);
+            e.operation = "/";
+            e.canDefault = true;
+            if (raiseError(e) == ErrorAnswer::Retry) continue;
+            return Value::integer(0);
+        }
+        double q = a.number().value / b.number().value;
+        bool whole = a.number().decimals == 0 && b.number().decimals == 0 && q == std::floor(q);
+        return Value::number(q, 10, whole ? 0 : 2);
+    }
+}
+
+}  // namespace velmora::rt
