@@ -1,0 +1,93 @@
+#include "player/tables/dbf/create_table.h"
+
+#include <cstdlib>
+
+#include "player/tables/dbf/table_layout.h"
+#include "player/tables/dbf/today.h"
+
+namespace velmora::tables::dbf {
+
+bool parseColumnSpec(const std::string& text, ColumnSpec& out, std::string& error) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty() || parts[0].size() > 10 ||
+        parts[1].size() != 1) {
+        error = "column must be NAME:TYPE:WIDTH[:DEC] with a name of 1 to 10 characters: " + text;
+        return false;
+    }
+    out.name = parts[0];
+    out.type = parts[1][0];
+    char* end = nullptr;
+    long w = std::strtol(parts[2].c_str(), &end, 10);
+    if (parts[2].empty() || *end || w < 1 || w > (out.type == 'C' ? 65534 : 255)) {
+        error = "bad width in column " + text;
+        return false;
+    }
+    out.width = static_cast<unsigned>(w);
+    out.decimals = 0;
+    if (parts.size() == 4) {
+        long d = std::strtol(parts[3].c_str(), &end, 10);
+        if (parts[3].empty() || *end || d < 0 || d > 255) {
+            error = "bad decimals in column " + text;
+            return false;
+        }
+        out.decimals = static_cast<unsigned>(d);
+    }
+    return true;
+}
+
+std::string emptyTableBytes(const std::vector<ColumnSpec>& columns) {
+    const size_t headerLength = kHeaderSize + columns.size() * kDescriptorSize + 1;
+    std::string b(headerLength + 1, '\0');
+    unsigned recordLength = 1;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnSpec& c = columns[i];
+        char* d = &b[kHeaderSize + i * kDescriptorSize];
+        for (size_t k = 0; k < c.name.size() && k < 10; ++k) {
+            char ch = c.name[k];
+            d[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+        }
+        d[11] = c.type;
+        d[12] = static_cast<char>(recordLength & 0xFF);
+        d[13] = static_cast<char>((recordLength >> 8) & 0xFF);
+        d[16] = static_cast<char>(c.width & 0xFF);
+        d[17] = static_cast<char>(c.type == 'C' ? (c.width >> 8) : c.decimals);
+        recordLength += c.width;
+    }
+    b[headerLength - 1] = static_cast<char>(kTerminator);
+    b[headerLength] = static_cast<char>(kEndByte);
+    b[0] = 0x03;
+    const auto date = headerDateBytes(today());
+    b[1] = static_cast<char>(date[0]);
+    b[2] = static_cast<char>(date[1]);
+    b[3] = static_cast<char>(date[2]);
+    b[8] = static_cast<char>(headerLength & 0xFF);
+    b[9] = static_cast<char>(headerLength >> 8);
+    b[10] = static_cast<char>(recordLength & 0xFF);
+    b[11] = static_cast<char>(recordLength >> 8);
+    return b;
+}
+
+bool createTable(const std::string& path, const std::vector<ColumnSpec>& columns,
+                 std::string& error) {
+    int os = 0;
+    std::unique_ptr<io::File> f = io::fileSystem().open(path, io::OpenMode::CreateExclusive, &os);
+    if (!f) {
+        error = "cannot create " + path + " (OS code " + std::to_string(os) + ")";
+        return false;
+    }
+    std::string bytes = emptyTableBytes(columns);
+    if (f->write(0, bytes.data(), bytes.size()) != bytes.size() || !f->sync()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora::tables::dbf

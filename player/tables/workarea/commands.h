@@ -1,0 +1,73 @@
+// The table operations the program and the library window's table views call, by their own
+// names. Each acts on the current work area and pushes a library frame for the error chain.
+//
+// Errors (DBCMD unless said): an operation that needs a table on an empty area raises 35
+// "Workarea not in use" (2001); BASE 15 "Alias does not exist" (1002) for a selection by an
+// unknown alias; BASE 14 "Variable does not exist" (1003) for a column neither the table nor
+// the variables have; 17/18 for a bad or taken alias; DBFCDX 21 "Open error" (1001) when the
+// file cannot be opened.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/runtime/value.h"
+
+namespace velmora::tables {
+
+// The default driver's name before the call; a name given makes it the default ("DBFCDX" is the
+// only driver; any other raises DBCMD 1 "Argument error", 1015).
+std::string RDDSETDEFAULT(const rt::Value& name = rt::Value());
+
+// Opens `name` (".dbf" added when it has no extension) exclusively in a new or the current
+// area. `driver` nil means the default; `alias` nil means the file's base name; `shared` not a
+// logical means exclusive (a shared open is also taken exclusively: the engine has no sharing
+// protocol). True when the table is open; the area is current either way.
+bool DBUSEAREA(bool newArea, const rt::Value& driver, const std::string& name,
+               const rt::Value& alias = rt::Value(), const rt::Value& shared = rt::Value(),
+               bool readOnly = false);
+
+// Selects by number, or by text: digits, a letter A to K, or an alias.
+void DBSELECTAREA(const rt::Value& area);
+
+// Closes every table in ascending area order (pending records, headers, commit, bags) and makes
+// area 1 current. The error stop calls this too.
+void DBCLOSEALL();
+
+bool DBAPPEND();
+void DBSKIP(long n = 1);
+void DBGOTOP();
+void DBGOBOTTOM();
+void DBGOTO(long n);
+void DBDELETE();
+void DBZAP();  // __DBZAP
+
+bool EOF_();
+bool BOF();
+long RECNO();
+bool DELETED();
+long RECCOUNT();
+long LASTREC();
+bool RLOCK();
+void DBUNLOCK();
+int SELECT();
+int SELECT(std::string_view alias);
+std::string ALIAS();
+bool USED();
+
+// A column of the current area's table by name. Reading gives nothing when there is no table or
+// no such column (the variable store then looks for a variable: installFieldSource()).
+// Assigning raises "Variable does not exist" (retry allowed) when there is none, DBFCDX 33
+// "Data type error" (1020) for a value of the wrong kind, and does nothing at the end of file.
+std::optional<rt::Value> readField(std::string_view name);
+void assignField(std::string_view name, const rt::Value& value);
+
+// Makes the variable store read plain names as fields of the current area first. Opening a
+// table installs it as well.
+void installFieldSource();
+
+// Every area emptied without writing anything, area 1 current, default driver back (tests).
+void resetWorkAreasForTests();
+
+}  // namespace velmora::tables

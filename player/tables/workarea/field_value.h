@@ -1,0 +1,29 @@
+// Column bytes to values and back.
+//
+// Text columns (C) carry their bytes as they stand, all of the width, trailing blanks included;
+// an assigned text is cut to the width or padded with blanks. Logical (L): "T", "t", "Y", "y"
+// are true. Date (D, width 8): "YYYYMMDD", blanks for the empty date. Numbers (N, F): digits
+// right-aligned in the width. Every other kind reads as its raw bytes and takes no assignment.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "player/runtime/value.h"
+#include "player/tables/dbf/column.h"
+
+namespace velmora::tables {
+
+rt::Value fieldValue(const dbf::Column& c, std::string_view bytes);
+
+// Whether the value may be assigned to the column.
+bool acceptsValue(const dbf::Column& c, const rt::Value& v);
+
+// REQUIRES: acceptsValue(c, v). Exactly c.width bytes.
+std::string fieldBytes(const dbf::Column& c, const rt::Value& v);
+
+// Julian day numbers of civil dates (0 for the empty date).
+long julianFromCivil(int year, int month, int day);
+void civilFromJulian(long julian, int& year, int& month, int& day);
+
+}  // namespace velmora::tables

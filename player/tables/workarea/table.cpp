@@ -1,0 +1,330 @@
+#include "player/tables/workarea/table.h"
+
+#include <algorithm>
+
+#include "player/runtime/settings.h"
+#include "player/tables/dbf/table_errors.h"
+#include "player/tables/workarea/field_value.h"
+#include "player/tables/workarea/index_factory.h"
+
+namespace velmora::tables {
+
+Table::Table(std::unique_ptr<dbf::TableFile> file, std::string fileName, std::string alias,
+             bool readOnly)
+    : file_(std::move(file)),
+      index_(std::make_unique<NullIndexLayer>()),
+      fileName_(std::move(fileName)),
+      alias_(std::move(alias)),
+      readOnly_(readOnly) {
+    count_ = file_->countFromFileSize();
+    buffer_ = file_->blankRecord();
+    top();
+}
+
+Table::~Table() {
+    if (closed_) return;
+    // Only reached when a close was cut short by an error that unwound it: the files still go.
+    file_.reset();
+    try {
+        index_->close();
+    } catch (...) {
+    }
+}
+
+bool Table::attachIndexLayer() {
+    index_ = makeIndexLayer(*this);
+    production_ = false;
+    if (!rt::setIsOn(rt::kSetAutoOpen)) return true;
+    if (!index_->openProduction()) return false;
+    return top();
+}
+
+// ---- position -----------------------------------------------------------------------------
+
+void Table::standOn(uint32_t n) {
+    recno_ = n;
+    positioned_ = true;
+    bufferValid_ = false;
+    unreadable_ = false;
+}
+
+void Table::standAtEnd() {
+    recno_ = count_ + 1;
+    positioned_ = false;
+    buffer_ = file_->blankRecord();
+    bufferValid_ = true;
+    unreadable_ = false;
+}
+
+bool Table::loadBuffer() {
+    if (bufferValid_) return !unreadable_;
+    bufferValid_ = true;
+    if (file_->readRecord(recno_, buffer_)) return true;
+    // The record could not be read whole: it reads as blank and takes no changes, so nothing
+    // half-read is ever written back over it.
+    buffer_ = file_->blankRecord();
+    unreadable_ = true;
+    return false;
+}
+
+bool Table::hiding() const {
+    return rt::setIsOn(rt::kSetDeleted);
+}
+
+bool Table::hiddenHere() {
+    return hiding() && isDeleted();
+}
+
+uint32_t Table::firstRec() {
+    if (index_->hasOrder()) return index_->first();
+    return count_ ? 1 : 0;
+}
+
+uint32_t Table::lastRec() {
+    if (index_->hasOrder()) return index_->last();
+    return count_;
+}
+
+uint32_t Table::nextRec(uint32_t from) {
+    if (index_->hasOrder()) return index_->next(from);
+    return from < count_ ? from + 1 : 0;
+}
+
+uint32_t Table::prevRec(uint32_t from) {
+    if (index_->hasOrder()) return index_->previous(from);
+    if (from > count_ + 1) return count_;
+    return from > 1 ? from - 1 : 0;
+}
+
+bool Table::goTo(uint32_t n) {
+    if (!flushPending()) return false;
+    if (n >= 1 && n <= count_) {
+        standOn(n);
+        bof_ = eof_ = false;
+    } else {
+        standAtEnd();
+        bof_ = eof_ = true;
+    }
+    return true;
+}
+
+bool Table::top() {
+    if (!flushPending()) return false;
+    uint32_t n = firstRec();
+    while (n) {
+        standOn(n);
+        if (!hiddenHere()) break;
+        n = nextRec(n);
+    }
+    if (n) {
+        bof_ = eof_ = false;
+    } else {
+        standAtEnd();
+        bof_ = eof_ = true;
+    }
+    return true;
+}
+
+bool Table::bottom() {
+    if (!flushPending()) return false;
+    uint32_t n = lastRec();
+    while (n) {
+        standOn(n);
+        if (!hiddenHere()) break;
+        n = prevRec(n);
+    }
+    if (n) {
+        bof_ = eof_ = false;
+    } else {
+        standAtEnd();
+        bof_ = eof_ = true;
+    }
+    return true;
+}
+
+bool Table::skip(long n) {
+    if (!flushPending()) return false;
+    if (n == 0) {
+        if (positioned_) bufferValid_ = false;  // the record is read again when next needed
+        return true;
+    }
+    const bool stepwise = hiding() || index_->hasOrder();
+    if (n > 0) {
+        if (!stepwise) {
+            if (positioned_ && uint64_t(recno_) + n <= count_)
+                standOn(recno_ + static_cast<uint32_t>(n));
+            else
+                standAtEnd();
+        } else {
+            for (long i = 0; i < n && positioned_; ++i) {
+                uint32_t m = nextRec(recno_);
+                while (m) {
+                    standOn(m);
+                    if (!hiddenHere()) break;
+                    m = nextRec(m);
+                }
+                if (!m) standAtEnd();
+            }
+        }
+        bof_ = false;
+        eof_ = !positioned_;
+        return true;
+    }
+
+    bool beforeFirst = false;
+    if (!stepwise) {
+        const uint64_t from = positioned_ ? recno_ : uint64_t(count_) + 1;
+        const uint64_t back = static_cast<uint64_t>(-n);
+        if (from > back && from - back <= count_)
+            standOn(static_cast<uint32_t>(from - back));
+        else
+            beforeFirst = true;
+    } else {
+        for (long i = 0; i < -n; ++i) {
+            uint32_t m = prevRec(positioned_ ? recno_ : count_ + 1);
+            while (m) {
+                standOn(m);
+                if (!hiddenHere()) break;
+                m = prevRec(m);
+            }
+            if (!m) {
+                beforeFirst = true;
+                break;
+            }
+        }
+    }
+    if (beforeFirst) {
+        // Before the first (visible) record: stand on it, or at the end when there is none.
+        top();
+        bof_ = true;
+    } else {
+        bof_ = false;
+    }
+    eof_ = false;
+    return true;
+}
+
+// ---- records ------------------------------------------------------------------------------
+
+bool Table::flushPending() {
+    if (!changed_) return true;
+    if (!file_->writeRecord(recno_, buffer_)) return false;  // still pending: close tries again
+    changed_ = false;
+    if (appended_) {
+        appended_ = false;
+        index_->insertKeys(recno_, buffer_);
+    } else {
+        index_->replaceKeys(recno_, buffer_);
+    }
+    return true;
+}
+
+bool Table::append() {
+    if (!flushPending()) return false;
+    ++count_;
+    recno_ = count_;
+    positioned_ = true;
+    buffer_ = file_->blankRecord();
+    bufferValid_ = true;
+    unreadable_ = false;
+    bof_ = eof_ = false;
+    changed_ = appended_ = true;
+    headerDue_ = true;
+    return true;
+}
+
+const dbf::Column* Table::field(std::string_view name) const {
+    return file_->layout().findField(name);
+}
+
+rt::Value Table::read(const dbf::Column& c) {
+    if (positioned_) loadBuffer();
+    return fieldValue(c, std::string_view(buffer_).substr(c.offset, c.width));
+}
+
+void Table::noteBeforeFirstChange() {
+    if (changed_) return;
+    if (!appended_) index_->noteKeys(recno_, buffer_);
+    changed_ = true;
+}
+
+void Table::assign(const dbf::Column& c, const rt::Value& v) {
+    if (!positioned_) return;  // the end-of-file position takes no values
+    if (!loadBuffer()) return;
+    std::string bytes = fieldBytes(c, v);
+    noteBeforeFirstChange();
+    std::copy(bytes.begin(), bytes.end(), buffer_.begin() + c.offset);
+}
+
+void Table::markDeleted() {
+    if (!positioned_) return;
+    if (!loadBuffer()) return;
+    noteBeforeFirstChange();
+    buffer_[0] = '*';
+}
+
+bool Table::isDeleted() {
+    if (!positioned_) return false;
+    loadBuffer();
+    return buffer_[0] == '*' || buffer_[0] == 'D';
+}
+
+std::string Table::readRecord(uint32_t n) {
+    if (positioned_ && n == recno_) {
+        loadBuffer();
+        return buffer_;
+    }
+    std::string rec;
+    if (!file_->readRecord(n, rec)) return "";
+    return rec;
+}
+
+std::string Table::currentRecord() {
+    if (positioned_) loadBuffer();
+    return buffer_;
+}
+
+// ---- header, emptying, close --------------------------------------------------------------
+
+bool Table::writeHeaderNow() {
+    // Only whole records written to the file count, so a record whose write failed never
+    // appears as a record of zeros behind the last good one.
+    const uint32_t count = std::min(count_, file_->countFromFileSize());
+    if (!file_->writeHeader(count, production_)) return false;
+    headerDue_ = false;
+    return true;
+}
+
+void Table::writeHeader() {
+    if (flushPending()) writeHeaderNow();
+}
+
+bool Table::zap() {
+    if (!flushPending()) return false;
+    count_ = 0;
+    bool ok = file_->writeHeader(0, production_);
+    if (ok) headerDue_ = false;
+    standAtEnd();
+    bof_ = eof_ = true;
+    index_->rebuildEmpty();
+    top();
+    return ok;
+}
+
+bool Table::close() {
+    bool ok = flushPending();
+    if (headerDue_) ok = writeHeaderNow() && ok;
+    if (rt::setIsOn(rt::kSetHardCommit)) {
+        if (file_->writtenSinceCommit() && !file_->commit()) {
+            dbf::raiseWriteError(fileName_, file_->file().lastOsCode());
+            ok = false;
+        }
+        index_->commit();
+    }
+    closed_ = true;
+    file_.reset();
+    index_->close();
+    return ok;
+}
+
+}  // namespace velmora::tables
