@@ -141,6 +141,10 @@ using IndexLayerFactory = std::function<std::unique_ptr<IndexLayer>(IndexHost& h
 // before. The index code installs its factory at start-up; tests may install their own.
 IndexLayerFactory setIndexLayerFactory(IndexLayerFactory f);
 
+// Installs the CDX index layer's factory (setIndexLayerFactory). Defined by the index code; the
+// program's start-up and the table tool call it before the first table opens.
+void installIndexLayer();
+
 // For the index layer's facade operations (ORDCREATE, ORDLISTADD, DBSETINDEX, ORDKEYNO, ...):
 // the current work area's table and its index layer. On an empty current area,
 // requireCurrentIndex raises DBCMD/2001 "Workarea not in use" with `operation` and returns
