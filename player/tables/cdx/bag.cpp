@@ -1,0 +1,275 @@
+#include "player/tables/cdx/bag.h"
+
+#include <algorithm>
+#include <set>
+
+#include "player/runtime/error.h"
+#include "player/runtime/text.h"
+#include "player/tables/cdx/corrupt.h"
+#include "player/tables/cdx/interior_page.h"
+#include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/tree_builder.h"
+
+namespace velmora::tables::cdx {
+
+namespace {
+
+std::string tagNameOf(std::string_view key) {
+    std::string name(key);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
+        name.pop_back();
+    if (name.size() > kDirectoryKeyLength) name.resize(kDirectoryKeyLength);
+    return rt::upperAscii(name);
+}
+
+TagHeader headerOf(const TagSpec& s, uint32_t root) {
+    TagHeader h;
+    h.root = root;
+    h.keyLength = static_cast<uint16_t>(s.keyLength);
+    h.options = kOptNewTag;
+    if (s.unique) h.options |= kOptUnique;
+    if (s.temporary) h.options |= kOptTemporary;
+    if (s.custom) h.options |= kOptCustom;
+    h.ignoreCase = s.ignoreCase;
+    h.descending = s.descending;
+    h.keyText = s.keyText;
+    h.conditionText = s.conditionText;
+    return h;
+}
+
+// Builds the tree of a tag from the records of source and returns its root.
+uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
+                   const SortOptions& sort) {
+    const uint32_t length = spec.keyLength;
+    const char pad = spec.keyType == 'C' ? ' ' : '\0';
+    uint32_t n = (source != nullptr && !spec.custom) ? source->count() : 0;
+    TreeBuilder builder(pages, length, pad, leafParamsFor(length, n));
+    if (n == 0) return builder.finish();
+
+    KeySorter sorter(length, n, sort);
+    bool read = source->forEach([&](std::string_view record, uint32_t recno) {
+        std::string_view field;
+        if (spec.keyColumn >= 0 && spec.keyOffset <= record.size())
+            field = record.substr(spec.keyOffset, spec.keyWidth);
+        sorter.add(makeKey(field, length, pad, spec.ignoreCase), recno);
+    });
+    if (!read) throw BuildAborted{};
+    std::string previous;
+    bool any = false;
+    sorter.finish([&](std::string_view key, uint32_t recno) {
+        if (spec.unique) {
+            if (any && key == previous) return;
+            previous.assign(key);
+            any = true;
+        }
+        builder.add(key, recno);
+    });
+    return builder.finish();
+}
+
+}  // namespace
+
+Bag::Bag(std::unique_ptr<io::File> file, std::string fileName)
+    : pages_(std::move(file)), fileName_(std::move(fileName)) {}
+
+std::unique_ptr<Bag> Bag::create(std::unique_ptr<io::File> file, std::string fileName) {
+    std::unique_ptr<Bag> bag(new Bag(std::move(file), std::move(fileName)));
+    bag->makeNew();
+    return bag;
+}
+
+std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileName,
+                               const std::vector<dbf::Column>* columns) {
+    std::unique_ptr<Bag> bag(new Bag(std::move(file), std::move(fileName)));
+    PageFile& pages = bag->pages_;
+    if (pages.size() <= kHeaderSize) throw Corrupt("bag of 1024 bytes or less");
+    TagHeader dir = parseTagHeader(pages.readHeader(0), pages.size());
+    if (!dir.isDirectory()) throw Corrupt("file header is no directory tag");
+    bag->directory_ = std::make_unique<Tag>(pages, "", 0, dir);
+
+    TagCursor walk(*bag->directory_);
+    for (bool ok = walk.first(); ok; ok = walk.next()) {
+        const KeyEntry& e = walk.entry();
+        uint32_t offset = e.recno;
+        TagHeader h = parseTagHeader(pages.readHeader(offset), pages.size());
+        auto tag = std::make_unique<Tag>(pages, tagNameOf(e.key), offset, h);
+        if (!h.isDirectory()) {
+            if (h.keyText.empty()) throw Corrupt("tag without key text");
+            if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
+            if (columns != nullptr) {
+                auto field = keyFieldOf(h.keyText, *columns);
+                if (!field) throw Corrupt("key text names no field of the table");
+                const dbf::Column& col = (*columns)[*field];
+                char type = keyTypeOf(col);
+                if (type == '\0') {
+                    rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataType, 1026));
+                    throw Corrupt("key type unknown");
+                }
+                if (!keyLengthSuits(type, h.keyLength)) {
+                    rt::raiseError(rt::makeError("DBFCDX", 34, 1026));
+                    throw Corrupt("key length does not suit its type");
+                }
+                tag->setKeyType(type);
+                tag->setKeyColumn(static_cast<int>(*field), col.offset, col.width);
+            }
+        }
+        bag->tags_.push_back(std::move(tag));
+    }
+    std::stable_sort(bag->tags_.begin(), bag->tags_.end(), [](const auto& a, const auto& b) {
+        return a->headerOffset() < b->headerOffset();
+    });
+    return bag;
+}
+
+Tag* Bag::findTag(std::string_view name) {
+    for (auto& t : tags_)
+        if (rt::equalsNoCase(t->name(), name)) return t.get();
+    return nullptr;
+}
+
+size_t Bag::tagIndex(const Tag* tag) const {
+    for (size_t i = 0; i < tags_.size(); ++i)
+        if (tags_[i].get() == tag) return i;
+    return tags_.size();
+}
+
+void Bag::writeFileHeader() {
+    TagHeader h = directory_->header();
+    h.freeHead = pages_.freeHead();
+    pages_.writeHeader(0, encodeTagHeader(h));
+}
+
+void Bag::makeNew() {
+    pages_.reset();
+    uint32_t header = pages_.allocateHeader();
+    uint32_t root = pages_.allocatePage();
+    LeafPacker empty(kDirectoryKeyLength, ' ', newLeafParams(kDirectoryKeyLength));
+    pages_.writePage(root, empty.page(kAttrLeaf | kAttrRoot, kNoPage, kNoPage));
+    directory_ = std::make_unique<Tag>(pages_, "", header, directoryHeader(root));
+    tags_.clear();
+    writeFileHeader();
+    written_ = true;
+}
+
+void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
+    // Breadth first from the root; a page met twice is not followed again.
+    std::set<uint32_t> seen;
+    std::vector<uint32_t> level{tag.root()};
+    for (int depth = 0; !level.empty(); ++depth) {
+        if (depth >= kMaxLevels) throw Corrupt("tree deeper than 64 levels");
+        std::vector<uint32_t> below;
+        for (uint32_t offset : level) {
+            if (!seen.insert(offset).second) continue;
+            out.push_back(offset);
+            PageBytes p = pages_.readPage(offset);
+            if (getLe16(p.data()) & kAttrLeaf) continue;
+            for (const InteriorEntry& e : decodeInterior(p, tag.keyLength()).entries)
+                below.push_back(e.child);
+        }
+        level = std::move(below);
+    }
+}
+
+void Bag::writeDirectory() {
+    std::vector<KeyEntry> keys;
+    uint32_t maxOffset = 0;
+    for (auto& t : tags_) {
+        keys.push_back({makeKey(t->name(), kDirectoryKeyLength, ' ', false), t->headerOffset()});
+        maxOffset = std::max(maxOffset, t->headerOffset());
+    }
+    std::sort(keys.begin(), keys.end(), keyLess);
+    LeafParams params = leafParamsFor(kDirectoryKeyLength, maxOffset);
+
+    uint32_t root = directory_->root();
+    PageBytes current = pages_.readPage(root);
+    if (getLe16(current.data()) & kAttrLeaf) {
+        auto page = encodeLeaf(keys, kDirectoryKeyLength, ' ', params, kAttrLeaf | kAttrRoot,
+                               kNoPage, kNoPage);
+        if (page) {
+            pages_.writePage(root, *page);
+            directory_->changed();
+            return;
+        }
+    }
+    // More tags than one leaf holds: the directory tree is laid out anew.
+    std::vector<uint32_t> old;
+    collectPages(*directory_, old);
+    for (uint32_t p : old)
+        pages_.freePage(p);
+    TreeBuilder builder(pages_, kDirectoryKeyLength, ' ', params);
+    for (const KeyEntry& k : keys)
+        builder.add(k.key, k.recno);
+    directory_->header().root = builder.finish();
+    directory_->changed();
+}
+
+Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort) {
+    uint32_t headerOffset = pages_.allocateHeader();
+    uint32_t root = buildTree(pages_, spec, source, sort);
+    TagHeader h = headerOf(spec, root);
+    pages_.writeHeader(headerOffset, encodeTagHeader(h));
+    auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, h);
+    tag->setKeyType(spec.keyType);
+    tag->setKeyColumn(spec.keyColumn, spec.keyOffset, spec.keyWidth);
+    tags_.push_back(std::move(tag));
+    writeDirectory();
+    written_ = true;
+    return *tags_.back();
+}
+
+void Bag::removeTag(Tag* tag) {
+    size_t i = tagIndex(tag);
+    if (i == tags_.size()) return;
+    std::vector<uint32_t> pages;
+    collectPages(*tag, pages);
+    for (uint32_t p : pages)
+        pages_.freePage(p);
+    pages_.freePage(tag->headerOffset());
+    pages_.freePage(tag->headerOffset() + kPageSize);
+    tags_.erase(tags_.begin() + static_cast<long>(i));
+    writeDirectory();
+    written_ = true;
+}
+
+TagSpec Bag::specOf(const Tag& tag) {
+    TagSpec s;
+    const TagHeader& h = tag.header();
+    s.name = tag.name();
+    s.keyText = h.keyText;
+    s.conditionText = h.conditionText;
+    s.keyType = tag.keyType();
+    s.keyLength = h.keyLength;
+    s.unique = h.unique();
+    s.custom = h.custom();
+    s.temporary = h.temporary();
+    s.descending = h.descending;
+    s.ignoreCase = h.ignoreCase;
+    s.keyColumn = tag.keyColumn();
+    s.keyOffset = tag.keyColumnOffset();
+    s.keyWidth = tag.keyColumnWidth();
+    return s;
+}
+
+void Bag::rebuild(KeySource* source, const SortOptions& sort) {
+    std::vector<TagSpec> specs;
+    for (auto& t : tags_)
+        specs.push_back(specOf(*t));
+    makeNew();
+    for (const TagSpec& s : specs)
+        addTag(s, source, sort);
+}
+
+void Bag::endWrite() {
+    writeFileHeader();
+    pages_.writeFreeList();
+    written_ = true;
+}
+
+void Bag::commit() {
+    if (written_) {
+        pages_.sync();
+        written_ = false;
+    }
+}
+
+}  // namespace velmora::tables::cdx

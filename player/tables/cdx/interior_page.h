@@ -1,0 +1,34 @@
+// Interior pages: after the common part, n entries of L + 8 bytes each:
+//   key (L bytes, padded), record number (4, BE), child page offset (4, BE); zeros after.
+// Entry i holds the last key of the subtree under child i with its record number.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "player/tables/cdx/format.h"
+#include "player/tables/cdx/leaf_codec.h"
+
+namespace velmora::tables::cdx {
+
+struct InteriorEntry {
+    std::string key;  // L bytes
+    uint32_t recno = 0;
+    uint32_t child = 0;
+};
+
+// REQUIRES: 12 + entries.size() * (L + 8) <= 512.
+PageBytes encodeInterior(std::span<const InteriorEntry> entries, uint32_t keyLength,
+                         uint16_t attributes, uint32_t left, uint32_t right);
+
+struct DecodedInterior {
+    PageHead head;
+    std::vector<InteriorEntry> entries;
+};
+
+// Throws Corrupt when the page holds no entry or more than fit.
+DecodedInterior decodeInterior(const PageBytes& page, uint32_t keyLength);
+
+}  // namespace velmora::tables::cdx

@@ -1,0 +1,41 @@
+// Keys of a tag: exactly L bytes, compared as unsigned bytes; equal keys by record number.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace velmora::tables::cdx {
+
+struct KeyEntry {
+    std::string key;  // L bytes
+    uint32_t recno = 0;
+    bool operator==(const KeyEntry&) const = default;
+};
+
+// <0, 0, >0 as (a, ra) sorts before, with or after (b, rb). REQUIRES: a.size() == b.size().
+inline int compareKeys(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {
+    int c = std::memcmp(a.data(), b.data(), a.size() < b.size() ? a.size() : b.size());
+    if (c != 0) return c;
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (ra != rb) return ra < rb ? -1 : 1;
+    return 0;
+}
+
+inline bool keyLess(const KeyEntry& a, const KeyEntry& b) {
+    return compareKeys(a.key, a.recno, b.key, b.recno) < 0;
+}
+
+// A value made into a key of length L: cut to L bytes, padded with `pad`; with ignore case the
+// letters a to z upper-cased.
+inline std::string makeKey(std::string_view value, uint32_t length, char pad, bool ignoreCase) {
+    std::string k(value.substr(0, length));
+    k.resize(length, pad);
+    if (ignoreCase)
+        for (char& c : k)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+}
+
+}  // namespace velmora::tables::cdx

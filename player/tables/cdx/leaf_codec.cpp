@@ -1,0 +1,197 @@
+#include "player/tables/cdx/leaf_codec.h"
+
+#include <cstring>
+
+#include "player/tables/cdx/corrupt.h"
+
+namespace velmora::tables::cdx {
+
+int binaryDigits(uint32_t n) {
+    int b = 0;
+    while (n != 0) {
+        ++b;
+        n >>= 1;
+    }
+    return b;
+}
+
+static uint32_t maskOf(int bits) {
+    return bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u);
+}
+
+LeafParams newLeafParams(uint32_t keyLength) {
+    int b = binaryDigits(keyLength);
+    LeafParams p;
+    p.entryBytes = 3;
+    p.dupBits = static_cast<uint8_t>(b);
+    p.trailBits = static_cast<uint8_t>(b);
+    p.recBits = static_cast<uint8_t>(24 - 2 * b);
+    p.recMask = maskOf(p.recBits);
+    p.dupMask = static_cast<uint8_t>(maskOf(b));
+    p.trailMask = static_cast<uint8_t>(maskOf(b));
+    return p;
+}
+
+LeafParams widenFor(LeafParams p, uint32_t maxRecno) {
+    while (maxRecno > p.recMask && p.recBits + 8 <= 32) {
+        p.recMask = p.recMask * 256u + 255u;
+        p.recBits = static_cast<uint8_t>(p.recBits + 8);
+        p.entryBytes = static_cast<uint8_t>(p.entryBytes + 1);
+    }
+    return p;
+}
+
+uint32_t trailCount(std::string_view key, char pad) {
+    uint32_t t = 0;
+    while (t < key.size() && key[key.size() - 1 - t] == pad)
+        ++t;
+    return t;
+}
+
+uint32_t sharedPrefix(std::string_view prev, std::string_view key, uint32_t limit) {
+    uint32_t d = 0;
+    while (d < limit && d < prev.size() && d < key.size() && prev[d] == key[d])
+        ++d;
+    return d;
+}
+
+LeafPacker::LeafPacker(uint32_t keyLength, char pad, LeafParams params)
+    : keyLength_(keyLength), pad_(pad), params_(params), buf_(kPageSize, '\0') {}
+
+void LeafPacker::reset() {
+    std::memset(buf_.data(), 0, buf_.size());
+    count_ = 0;
+    free_ = kLeafSpace;
+    keyTop_ = kPageSize;
+    last_.clear();
+    lastRecno_ = 0;
+}
+
+uint32_t LeafPacker::need(std::string_view key) const {
+    uint32_t trail = trailCount(key, pad_);
+    uint32_t dup = count_ == 0 ? 0 : sharedPrefix(last_, key, keyLength_ - trail);
+    return keyLength_ - dup - trail + params_.entryBytes;
+}
+
+bool LeafPacker::add(std::string_view key, uint32_t recno) {
+    if (recno > params_.recMask || key.size() != keyLength_) return false;
+    uint32_t trail = trailCount(key, pad_);
+    uint32_t dup = count_ == 0 ? 0 : sharedPrefix(last_, key, keyLength_ - trail);
+    uint32_t stored = keyLength_ - dup - trail;
+    uint32_t needed = stored + params_.entryBytes;
+    if (needed > free_) return false;
+
+    uint64_t value = static_cast<uint64_t>(recno) |
+                     (static_cast<uint64_t>(dup) << params_.recBits) |
+                     (static_cast<uint64_t>(trail) << (params_.recBits + params_.dupBits));
+    char* e = buf_.data() + kLeafEntries + count_ * params_.entryBytes;
+    for (uint32_t i = 0; i < params_.entryBytes; ++i)
+        e[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    keyTop_ -= stored;
+    std::memcpy(buf_.data() + keyTop_, key.data() + dup, stored);
+
+    free_ -= needed;
+    ++count_;
+    last_.assign(key);
+    lastRecno_ = recno;
+    return true;
+}
+
+PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) const {
+    PageBytes p = buf_;
+    char* b = p.data();
+    putLe16(b + 0, attributes);
+    putLe16(b + 2, static_cast<uint16_t>(count_));
+    putLe32(b + 4, left);
+    putLe32(b + 8, right);
+    putLe16(b + kLeafFree, static_cast<uint16_t>(free_));
+    putLe32(b + kLeafRecMask, params_.recMask);
+    b[kLeafDupMask] = static_cast<char>(params_.dupMask);
+    b[kLeafTrailMask] = static_cast<char>(params_.trailMask);
+    b[kLeafRecBits] = static_cast<char>(params_.recBits);
+    b[kLeafDupBits] = static_cast<char>(params_.dupBits);
+    b[kLeafTrailBits] = static_cast<char>(params_.trailBits);
+    b[kLeafEntryBytes] = static_cast<char>(params_.entryBytes);
+    return p;
+}
+
+std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t keyLength, char pad,
+                                    LeafParams params, uint16_t attributes, uint32_t left,
+                                    uint32_t right) {
+    LeafPacker packer(keyLength, pad, params);
+    for (const KeyEntry& e : entries)
+        if (!packer.add(e.key, e.recno)) return std::nullopt;
+    return packer.page(attributes, left, right);
+}
+
+PageHead readPageHead(const PageBytes& page) {
+    PageHead h;
+    h.attributes = getLe16(page.data());
+    h.count = getLe16(page.data() + 2);
+    h.left = getLe32(page.data() + 4);
+    h.right = getLe32(page.data() + 8);
+    return h;
+}
+
+DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
+    if (page.size() != kPageSize) throw Corrupt("leaf page cut short");
+    if (keyLength == 0 || keyLength > kMaxKeyLength) throw Corrupt("key length out of range");
+    DecodedLeaf d;
+    d.head = readPageHead(page);
+    const char* b = page.data();
+    d.freeBytes = getLe16(b + kLeafFree);
+    LeafParams& p = d.params;
+    p.recMask = getLe32(b + kLeafRecMask);
+    p.dupMask = static_cast<uint8_t>(b[kLeafDupMask]);
+    p.trailMask = static_cast<uint8_t>(b[kLeafTrailMask]);
+    p.recBits = static_cast<uint8_t>(b[kLeafRecBits]);
+    p.dupBits = static_cast<uint8_t>(b[kLeafDupBits]);
+    p.trailBits = static_cast<uint8_t>(b[kLeafTrailBits]);
+    p.entryBytes = static_cast<uint8_t>(b[kLeafEntryBytes]);
+
+    if (p.entryBytes < 1 || p.entryBytes > 8 || p.recBits > 32 || p.dupBits > 8 ||
+        p.trailBits > 8 || p.recBits + p.dupBits + p.trailBits != 8 * p.entryBytes)
+        throw Corrupt("leaf parameters impossible");
+    if (p.recMask != maskOf(p.recBits) || p.dupMask != maskOf(p.dupBits) ||
+        p.trailMask != maskOf(p.trailBits))
+        throw Corrupt("leaf masks disagree with their bit counts");
+    uint32_t n = d.head.count;
+    if (static_cast<uint64_t>(n) * p.entryBytes > kLeafSpace) throw Corrupt("leaf count too large");
+
+    uint32_t entryEnd = kLeafEntries + n * p.entryBytes;
+    uint32_t keyTop = kPageSize;
+    d.entries.resize(n);
+    d.dups.resize(n);
+    d.trails.resize(n);
+    std::string prev;
+    for (uint32_t i = 0; i < n; ++i) {
+        const unsigned char* e =
+            reinterpret_cast<const unsigned char*>(b + kLeafEntries + i * p.entryBytes);
+        uint64_t v = 0;
+        for (uint32_t k = 0; k < p.entryBytes; ++k)
+            v |= static_cast<uint64_t>(e[k]) << (8 * k);
+        uint32_t recno = static_cast<uint32_t>(v & p.recMask);
+        uint32_t dup = static_cast<uint32_t>((v >> p.recBits) & p.dupMask);
+        uint32_t trail = static_cast<uint32_t>((v >> (p.recBits + p.dupBits)) & p.trailMask);
+        d.dups[i] = static_cast<uint8_t>(dup);
+        d.trails[i] = static_cast<uint8_t>(trail);
+        if (i == 0) dup = 0;
+        if (trail > keyLength || dup > keyLength - trail)
+            throw Corrupt("leaf entry does not decode");
+        uint32_t stored = keyLength - dup - trail;
+        if (keyTop < entryEnd + stored) throw Corrupt("leaf keys overlap the entries");
+        keyTop -= stored;
+        std::string key;
+        key.reserve(keyLength);
+        key.append(prev, 0, dup);
+        key.append(b + keyTop, stored);
+        key.append(trail, pad);
+        d.entries[i].recno = recno;
+        d.entries[i].key = key;
+        d.storedBytes += stored;
+        prev = std::move(key);
+    }
+    return d;
+}
+
+}  // namespace velmora::tables::cdx

@@ -1,0 +1,111 @@
+#include "player/tables/cdx/page_file.h"
+
+#include <algorithm>
+
+#include "player/runtime/error.h"
+#include "player/tables/cdx/corrupt.h"
+
+namespace velmora::tables::cdx {
+
+PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)) {
+    size_ = file_->size();
+}
+
+PageBytes PageFile::readPage(uint32_t offset) {
+    if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kPageSize > size_)
+        throw Corrupt("page offset out of range");
+    PageBytes p(kPageSize, '\0');
+    if (file_->read(offset, p.data(), kPageSize) != kPageSize) throw Corrupt("page cut short");
+    return p;
+}
+
+std::string PageFile::readHeader(uint32_t offset) {
+    if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kHeaderSize > size_)
+        throw Corrupt("tag header offset out of range");
+    std::string h(kHeaderSize, '\0');
+    if (file_->read(offset, h.data(), kHeaderSize) != kHeaderSize)
+        throw Corrupt("tag header cut short");
+    return h;
+}
+
+void PageFile::writeAt(uint64_t offset, const std::string& bytes, const char* failure) {
+    if (file_->write(offset, bytes.data(), bytes.size()) != bytes.size())
+        rt::unrecoverableFault(1011, failure);
+    size_ = std::max<uint64_t>(size_, offset + bytes.size());
+}
+
+void PageFile::writePage(uint32_t offset, const PageBytes& page) {
+    writeAt(offset, page, "Write in index page failed.");
+}
+
+void PageFile::writeHeader(uint32_t offset, const std::string& bytes) {
+    writeAt(offset, bytes, "Write in index page failed.");
+}
+
+uint32_t PageFile::nextAvailable() {
+    if (!nextKnown_) {
+        next_ = static_cast<uint32_t>((size_ + kPageSize - 1) / kPageSize * kPageSize);
+        nextKnown_ = true;
+    }
+    uint32_t p = next_;
+    next_ += kPageSize;
+    return p;
+}
+
+uint32_t PageFile::allocatePage() {
+    if (!reusable_.empty()) {
+        Freed f = reusable_.back();
+        reusable_.pop_back();
+        freeHead_ = reusable_.empty() ? f.successor : reusable_.back().page;
+        headChanged_ = true;
+        // A reused page is no longer written as free at the next flush.
+        freed_.erase(std::remove_if(freed_.begin(), freed_.end(),
+                                    [&](const Freed& x) { return x.page == f.page; }),
+                     freed_.end());
+        return f.page;
+    }
+    return nextAvailable();
+}
+
+uint32_t PageFile::allocateHeader() {
+    uint32_t p = nextAvailable();
+    next_ += kPageSize;
+    writeHeader(p, std::string(kHeaderSize, '\0'));
+    return p;
+}
+
+void PageFile::freePage(uint32_t offset) {
+    Freed f{offset, freeHead_};
+    freed_.push_back(f);
+    reusable_.push_back(f);
+    freeHead_ = offset;
+    headChanged_ = true;
+}
+
+void PageFile::writeFreeList() {
+    for (const Freed& f : freed_) {
+        PageBytes p(kPageSize, '\0');
+        putLe32(p.data(), f.successor);
+        writePage(f.page, p);
+    }
+    freed_.clear();
+    if (headChanged_) {
+        std::string head(4, '\0');
+        putLe32(head.data(), freeHead_);
+        writeAt(4, head, "Write in index page failed (ver.ex)");
+        headChanged_ = false;
+    }
+}
+
+void PageFile::reset() {
+    if (!file_->truncate(0)) rt::unrecoverableFault(1011, "Write in index page failed.");
+    size_ = 0;
+    nextKnown_ = true;
+    next_ = 0;
+    freeHead_ = 0;
+    headChanged_ = false;
+    freed_.clear();
+    reusable_.clear();
+}
+
+}  // namespace velmora::tables::cdx

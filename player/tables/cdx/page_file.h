@@ -1,0 +1,68 @@
+// The pages of one bag file: guarded reads, whole writes, and page allocation.
+//
+// Every offset read is checked before use: a multiple of 512, the whole page inside the file.
+// A page that cannot be written whole is the unrecoverable fault 1011.
+//
+// Allocation: a page comes from the head of the free-page list when it holds pages, else from
+// the next available page (the file size at first use), which then moves on by 512. Tag
+// headers always take two pages at the next available page, written as zeros at once. A bag
+// opened for exclusive use starts with an empty list (the head stored at offset 4 is not read).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/tables/cdx/format.h"
+#include "player/tables/io/file.h"
+
+namespace velmora::tables::cdx {
+
+class PageFile {
+  public:
+    explicit PageFile(std::unique_ptr<io::File> file);
+
+    io::File& file() { return *file_; }
+    uint64_t size() const { return size_; }
+    // The number of whole pages in the file: every walk of linked pages is bounded by it.
+    uint32_t pageCount() const { return static_cast<uint32_t>(size_ / kPageSize); }
+
+    // Throws Corrupt when the offset is not a page of the file or the read comes up short.
+    PageBytes readPage(uint32_t offset);
+    std::string readHeader(uint32_t offset);
+
+    void writePage(uint32_t offset, const PageBytes& page);
+    void writeHeader(uint32_t offset, const std::string& bytes);
+
+    uint32_t allocatePage();
+    uint32_t allocateHeader();
+    // Puts a page on the in-memory free list (newest first); written by writeFreeList().
+    void freePage(uint32_t offset);
+    // Writes each page freed since the last call (successor in bytes 0..3) and the head at 4.
+    void writeFreeList();
+    uint32_t freeHead() const { return freeHead_; }
+
+    // Empties the file: no pages, no free list, the next available page at 0.
+    void reset();
+    bool sync() { return file_->sync(); }
+
+  private:
+    void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
+    uint32_t nextAvailable();
+
+    std::unique_ptr<io::File> file_;
+    uint64_t size_ = 0;
+    bool nextKnown_ = false;
+    uint32_t next_ = 0;
+    uint32_t freeHead_ = 0;
+    bool headChanged_ = false;
+    struct Freed {
+        uint32_t page;
+        uint32_t successor;
+    };
+    std::vector<Freed> freed_;     // freed since the last writeFreeList, newest last
+    std::vector<Freed> reusable_;  // the in-memory list, head last
+};
+
+}  // namespace velmora::tables::cdx

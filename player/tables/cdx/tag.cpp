@@ -1,0 +1,202 @@
+#include "player/tables/cdx/tag.h"
+
+#include "player/tables/cdx/corrupt.h"
+#include "player/tables/cdx/interior_page.h"
+
+namespace velmora::tables::cdx {
+
+Tag::Tag(PageFile& file, std::string name, uint32_t headerOffset, TagHeader header)
+    : file_(file),
+      name_(std::move(name)),
+      headerOffset_(headerOffset),
+      header_(std::move(header)) {}
+
+std::string Tag::keyOf(std::string_view record) const {
+    std::string_view field;
+    if (keyColumn_ >= 0 && keyOffset_ <= record.size())
+        field = record.substr(keyOffset_, keyWidth_);
+    return makeKey(field, header_.keyLength, pad(), header_.ignoreCase);
+}
+
+DecodedLeaf Tag::readLeaf(uint32_t offset) {
+    PageBytes p = file_.readPage(offset);
+    if ((getLe16(p.data()) & kAttrLeaf) == 0) throw Corrupt("leaf expected");
+    return decodeLeaf(p, header_.keyLength, pad());
+}
+
+uint32_t Tag::keyCount() {
+    // The leftmost leaf, then along the right links.
+    uint32_t offset = header_.root;
+    for (int depth = 0;; ++depth) {
+        if (depth >= kMaxLevels) throw Corrupt("tree deeper than 64 levels");
+        PageBytes p = file_.readPage(offset);
+        if (getLe16(p.data()) & kAttrLeaf) break;
+        offset = decodeInterior(p, header_.keyLength).entries.front().child;
+    }
+    uint32_t total = 0;
+    uint32_t steps = 0;
+    while (offset != kNoPage) {
+        if (++steps > file_.pageCount()) throw Corrupt("sibling links loop");
+        PageBytes p = file_.readPage(offset);
+        PageHead h = readPageHead(p);
+        if ((h.attributes & kAttrLeaf) == 0) throw Corrupt("leaf expected");
+        total += h.count;
+        offset = h.right;
+    }
+    return total;
+}
+
+// --- TagCursor ---------------------------------------------------------------------------
+
+uint32_t TagCursor::descend(Edge edge) {
+    uint32_t offset = tag_->root();
+    for (int depth = 0; depth < kMaxLevels; ++depth) {
+        PageBytes p = tag_->file().readPage(offset);
+        if (getLe16(p.data()) & kAttrLeaf) return offset;
+        DecodedInterior d = decodeInterior(p, tag_->keyLength());
+        offset = edge == Edge::First ? d.entries.front().child : d.entries.back().child;
+    }
+    throw Corrupt("tree deeper than 64 levels");
+}
+
+uint32_t TagCursor::descendTo(std::string_view key, uint32_t recno) {
+    uint32_t offset = tag_->root();
+    for (int depth = 0; depth < kMaxLevels; ++depth) {
+        PageBytes p = tag_->file().readPage(offset);
+        if (getLe16(p.data()) & kAttrLeaf) return offset;
+        DecodedInterior d = decodeInterior(p, tag_->keyLength());
+        // The first entry not less than the pair; past every entry: the last child.
+        size_t lo = 0, hi = d.entries.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (compareKeys(d.entries[mid].key, d.entries[mid].recno, key, recno) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == d.entries.size()) lo = d.entries.size() - 1;
+        offset = d.entries[lo].child;
+    }
+    throw Corrupt("tree deeper than 64 levels");
+}
+
+bool TagCursor::load(uint32_t offset) {
+    leaf_ = tag_->readLeaf(offset);
+    leafOffset_ = offset;
+    generation_ = tag_->generation();
+    return !leaf_.entries.empty();
+}
+
+void TagCursor::settle() {
+    valid_ = true;
+    generation_ = tag_->generation();
+}
+
+bool TagCursor::stepRight() {
+    uint32_t steps = 0;
+    while (leaf_.head.right != kNoPage) {
+        if (++steps > tag_->file().pageCount()) throw Corrupt("sibling links loop");
+        if (load(leaf_.head.right)) {
+            index_ = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TagCursor::stepLeft() {
+    uint32_t steps = 0;
+    while (leaf_.head.left != kNoPage) {
+        if (++steps > tag_->file().pageCount()) throw Corrupt("sibling links loop");
+        if (load(leaf_.head.left)) {
+            index_ = static_cast<uint32_t>(leaf_.entries.size() - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TagCursor::first() {
+    valid_ = false;
+    if (!load(descend(Edge::First)) && !stepRight()) return false;
+    index_ = 0;
+    settle();
+    return true;
+}
+
+bool TagCursor::last() {
+    valid_ = false;
+    if (load(descend(Edge::Last)))
+        index_ = static_cast<uint32_t>(leaf_.entries.size() - 1);
+    else if (!stepLeft())
+        return false;
+    settle();
+    return true;
+}
+
+bool TagCursor::next() {
+    if (!valid()) return false;
+    KeyEntry before = entry();
+    if (index_ + 1 < leaf_.entries.size()) {
+        ++index_;
+    } else if (!stepRight()) {
+        valid_ = false;
+        return false;
+    }
+    if (compareKeys(entry().key, entry().recno, before.key, before.recno) <= 0)
+        throw Corrupt("keys out of order");
+    settle();
+    return true;
+}
+
+bool TagCursor::previous() {
+    if (!valid()) return false;
+    KeyEntry before = entry();
+    if (index_ > 0) {
+        --index_;
+    } else if (!stepLeft()) {
+        valid_ = false;
+        return false;
+    }
+    if (compareKeys(entry().key, entry().recno, before.key, before.recno) >= 0)
+        throw Corrupt("keys out of order");
+    settle();
+    return true;
+}
+
+bool TagCursor::seek(std::string_view key, uint32_t recno) {
+    valid_ = false;
+    load(descendTo(key, recno));
+    size_t lo = 0, hi = leaf_.entries.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (compareKeys(leaf_.entries[mid].key, leaf_.entries[mid].recno, key, recno) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < leaf_.entries.size()) {
+        index_ = static_cast<uint32_t>(lo);
+    } else if (!stepRight()) {
+        return false;
+    }
+    settle();
+    return true;
+}
+
+uint32_t TagCursor::keyNumber() {
+    uint32_t number = index_ + 1;
+    uint32_t offset = leaf_.head.left;
+    uint32_t steps = 0;
+    while (offset != kNoPage) {
+        if (++steps > tag_->file().pageCount()) throw Corrupt("sibling links loop");
+        PageBytes p = tag_->file().readPage(offset);
+        PageHead h = readPageHead(p);
+        if ((h.attributes & kAttrLeaf) == 0) throw Corrupt("leaf expected");
+        number += h.count;
+        offset = h.left;
+    }
+    return number;
+}
+
+}  // namespace velmora::tables::cdx

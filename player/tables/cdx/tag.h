@@ -1,0 +1,107 @@
+// A tag of an open bag: its header, its key, and reading its tree.
+//
+// Every walk is guarded against a damaged file: descents stop after 64 levels, walks along a
+// level after as many steps as the file has pages, and a cursor refuses to move to a key that
+// is not strictly after (or before) the one it stands on, so a loop of sibling links ends in
+// Corrupt instead of going round for ever.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "player/tables/cdx/key.h"
+#include "player/tables/cdx/leaf_codec.h"
+#include "player/tables/cdx/page_file.h"
+#include "player/tables/cdx/tag_header.h"
+
+namespace velmora::tables::cdx {
+
+class Tag {
+  public:
+    Tag(PageFile& file, std::string name, uint32_t headerOffset, TagHeader header);
+
+    const std::string& name() const { return name_; }
+    uint32_t headerOffset() const { return headerOffset_; }
+    const TagHeader& header() const { return header_; }
+    TagHeader& header() { return header_; }
+    uint32_t keyLength() const { return header_.keyLength; }
+    uint32_t root() const { return header_.root; }
+    // The most entries an interior page holds: 500 div (L + 8).
+    uint32_t maxEntries() const { return maxInteriorEntries(header_.keyLength); }
+    char pad() const { return keyType_ == 'C' ? ' ' : '\0'; }
+    char keyType() const { return keyType_; }
+    void setKeyType(char t) { keyType_ = t; }
+    // Offset of the key's column in the record and its width; set when the key names a field.
+    int keyColumn() const { return keyColumn_; }
+    uint32_t keyColumnOffset() const { return keyOffset_; }
+    uint32_t keyColumnWidth() const { return keyWidth_; }
+    void setKeyColumn(int index, uint32_t offset, uint32_t width) {
+        keyColumn_ = index;
+        keyOffset_ = offset;
+        keyWidth_ = width;
+    }
+    // The key of a record (its whole bytes): the column's bytes cut and padded to L.
+    std::string keyOf(std::string_view record) const;
+
+    PageFile& file() { return file_; }
+    // Throws Corrupt when the page is no leaf or does not decode.
+    DecodedLeaf readLeaf(uint32_t offset);
+    // Bumped by every change of the tree, so a cursor knows its leaf may be stale.
+    uint64_t generation() const { return generation_; }
+    void changed() { ++generation_; }
+
+    // Keys counted over all leaves along the leaf level.
+    uint32_t keyCount();
+
+  private:
+    PageFile& file_;
+    std::string name_;
+    uint32_t headerOffset_;
+    TagHeader header_;
+    char keyType_ = 'C';
+    int keyColumn_ = -1;
+    uint32_t keyOffset_ = 0;
+    uint32_t keyWidth_ = 0;
+    uint64_t generation_ = 0;
+};
+
+// A position in a tag, moved in ascending key order (a descending tag's caller swaps).
+class TagCursor {
+  public:
+    explicit TagCursor(Tag& tag) : tag_(&tag) {}
+
+    bool valid() const { return valid_ && generation_ == tag_->generation(); }
+    const KeyEntry& entry() const { return leaf_.entries[index_]; }
+    void invalidate() { valid_ = false; }
+
+    // Each returns false when there is no such key (the cursor is then invalid).
+    bool first();
+    bool last();
+    bool next();
+    bool previous();
+    // The first key not less than (key, recno); false when every key is less.
+    bool seek(std::string_view key, uint32_t recno);
+
+    // 1-based position of the current key: its place in its leaf plus the keys of all leaves
+    // to its left. REQUIRES: valid().
+    uint32_t keyNumber();
+
+  private:
+    enum class Edge { First, Last };
+    uint32_t descend(Edge edge);
+    uint32_t descendTo(std::string_view key, uint32_t recno);
+    bool load(uint32_t offset);
+    bool stepRight();
+    bool stepLeft();
+    void settle();
+
+    Tag* tag_;
+    bool valid_ = false;
+    uint64_t generation_ = 0;
+    uint32_t leafOffset_ = 0;
+    DecodedLeaf leaf_;
+    uint32_t index_ = 0;
+};
+
+}  // namespace velmora::tables::cdx
