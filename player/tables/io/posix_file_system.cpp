@@ -141,6 +141,7 @@ int osCodeFromErrno(int err) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:
         case ETXTBSY:
         case EWOULDBLOCK:
             return 32;

@@ -1,0 +1,181 @@
+// The file layer: names matched without regard to case, the operating-system codes of failed
+// opens, and exclusive use against this process and against another one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "player/runtime/settings.h"
+#include "player/tables/io/file.h"
+#include "player/tables/io/test_file_system.h"
+#include "player/tables/workarea/commands.h"
+#include "tests/dbf/support/table_test_support.h"
+
+namespace velmora::tables {
+namespace {
+
+using io::OpenMode;
+using testing::ScratchDir;
+
+TEST(FileLayerTest, NamesMatchWithoutRegardToCase) {
+    ScratchDir dir;
+    ::mkdir(dir.file("Songs").c_str(), 0755);
+    testing::writeBytes(dir.file("Songs/ARQ.DBF"), "x");
+    testing::writeBytes(dir.file("Songs/arq.cdx"), "y");
+    struct Case {
+        std::string asked;
+        std::string found;  // "": none
+    };
+    const Case cases[] = {
+        {"Songs/ARQ.DBF", "Songs/ARQ.DBF"},
+        {"songs/arq.dbf", "Songs/ARQ.DBF"},
+        {"SONGS/Arq.Dbf", "Songs/ARQ.DBF"},
+        {"Songs/ARQ.CDX", "Songs/arq.cdx"},
+        {"Songs/ARQ", ""},
+        {"Other/ARQ.DBF", ""},
+        {"Songs/./arq.dbf", "Songs/ARQ.DBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        auto r = io::fileSystem().resolve(dir.file(c.asked));
+        if (c.found.empty()) {
+            EXPECT_FALSE(r.has_value());
+        } else {
+            ASSERT_TRUE(r.has_value());
+            struct stat a, b;
+            ASSERT_EQ(::stat(r->c_str(), &a), 0);
+            ASSERT_EQ(::stat(dir.file(c.found).c_str(), &b), 0);
+            EXPECT_EQ(a.st_ino, b.st_ino);
+            EXPECT_EQ(r->substr(r->rfind('/') + 1), c.found.substr(c.found.rfind('/') + 1));
+        }
+    }
+}
+
+TEST(FileLayerTest, OsCodesOfFailedOpens) {
+    ScratchDir dir;
+    testing::writeBytes(dir.file("t.dbf"), "x");
+    testing::writeBytes(dir.file("ro.dbf"), "x");
+    ::chmod(dir.file("ro.dbf").c_str(), 0444);
+    ::mkdir(dir.file("sub").c_str(), 0755);
+    struct Case {
+        std::string path;
+        OpenMode mode;
+        int code;
+    };
+    std::vector<Case> cases = {
+        {dir.file("missing.dbf"), OpenMode::ReadWriteExclusive, 2},
+        {dir.file("nofolder/t.dbf"), OpenMode::ReadWriteExclusive, 3},
+        {dir.file("nofolder/t.dbf"), OpenMode::CreateExclusive, 3},
+        {dir.file("sub"), OpenMode::ReadWriteExclusive, 32},
+    };
+    if (::geteuid() != 0)  // root may write a read-only file
+        cases.push_back({dir.file("ro.dbf"), OpenMode::ReadWriteExclusive, 32});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int code = -1;
+        EXPECT_EQ(io::fileSystem().open(c.path, c.mode, &code), nullptr);
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+TEST(FileLayerTest, SecondOpenInThisProcessIsRefusedUntilClosed) {
+    ScratchDir dir;
+    testing::writeBytes(dir.file("T.DBF"), "x");
+    int code = 0;
+    auto first = io::fileSystem().open(dir.file("T.DBF"), OpenMode::ReadWriteExclusive, &code);
+    ASSERT_NE(first, nullptr);
+    const OpenMode modes[] = {OpenMode::ReadWriteExclusive, OpenMode::ReadShared,
+                              OpenMode::CreateExclusive};
+    for (OpenMode m : modes) {
+        EXPECT_EQ(io::fileSystem().open(dir.file("t.dbf"), m, &code), nullptr);
+        EXPECT_EQ(code, 32);
+    }
+    EXPECT_EQ(testing::readBytes(dir.file("T.DBF")), "x");  // a refused create empties nothing
+    first.reset();
+    EXPECT_NE(io::fileSystem().open(dir.file("t.dbf"), OpenMode::ReadWriteExclusive, &code),
+              nullptr);
+}
+
+TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
+    ScratchDir dir;
+    testing::writeBytes(dir.file("m.mem"), "x");
+    int code = 0;
+    auto r1 = io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadShared, &code);
+    auto r2 = io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadShared, &code);
+    ASSERT_NE(r1, nullptr);
+    ASSERT_NE(r2, nullptr);
+    EXPECT_EQ(io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadWriteExclusive, &code),
+              nullptr);
+    EXPECT_EQ(code, 32);
+    r1.reset();
+    r2.reset();
+    EXPECT_NE(io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadWriteExclusive, &code),
+              nullptr);
+}
+
+#ifdef DBFTOOL_PATH
+// Runs dbftool as another process; its exit status and its standard error.
+int runTool(const std::string& args, std::string* err) {
+    std::string cmd = std::string(DBFTOOL_PATH) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    err->clear();
+    while (size_t n = std::fread(buf, 1, sizeof buf, p))
+        err->append(buf, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FileLayerTest, AnotherProcessIsRefusedWith32WhileATableIsOpen) {
+    testing::resetEngine();
+    ScratchDir dir;
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
+    testing::ErrorWatch watch;
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("arq")));
+    std::string out;
+    EXPECT_NE(runTool("dump " + dir.file("ARQ.DBF"), &out), 0);
+    EXPECT_NE(out.find("Open error"), std::string::npos) << out;
+    EXPECT_NE(out.find("(DOS Error 32)"), std::string::npos) << out;
+    DBCLOSEALL();
+    EXPECT_EQ(runTool("dump " + dir.file("ARQ.DBF"), &out), 0) << out;
+    testing::resetEngine();
+}
+
+TEST(FileLayerTest, ThisProcessIsRefusedWith32WhileAnotherHoldsTheTable) {
+    testing::resetEngine();
+    ScratchDir dir;
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
+    // The other process holds the table while it waits for its standard input to end.
+    std::string cmd = std::string(DBFTOOL_PATH) + " append " + dir.file("ARQ.DBF");
+    FILE* holder = ::popen(cmd.c_str(), "w");
+    ASSERT_NE(holder, nullptr);
+    std::fputs("held\n", holder);
+    std::fflush(holder);
+    testing::ErrorWatch watch;
+    bool opened = true;
+    for (int i = 0; i < 200 && opened; ++i) {  // until the other process has the table open
+        opened = DBUSEAREA(true, rt::Value(), dir.file("ARQ.DBF"));
+        if (opened) {
+            DBCLOSEALL();
+            ::usleep(10000);
+        }
+    }
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(watch.errors.empty());
+    EXPECT_EQ(watch.errors.back().genCode, 21);
+    EXPECT_EQ(watch.errors.back().osCode, 32);
+    EXPECT_TRUE(rt::NETERR());
+    EXPECT_FALSE(USED());
+    ::pclose(holder);
+    EXPECT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ.DBF")));
+    EXPECT_EQ(RECCOUNT(), 1);
+    DBCLOSEALL();
+    testing::resetEngine();
+}
+#endif
+
+}  // namespace
+}  // namespace velmora::tables

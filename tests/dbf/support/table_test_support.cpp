@@ -1,0 +1,105 @@
+#include "tests/dbf/support/table_test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "player/runtime/settings.h"
+#include "player/tables/dbf/today.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::tables::testing {
+
+ErrorWatch::ErrorWatch(bool defaultAll_) : defaultAll(defaultAll_) {
+    before_ = rt::setErrorHandler([this](const rt::ErrorRecord& e) {
+        errors.push_back(e);
+        if (e.canRetry && retries > 0) {
+            --retries;
+            return rt::ErrorAnswer::Retry;
+        }
+        if (e.genCode == rt::kGenOpen && e.osCode == 32 && e.canDefault) {
+            rt::NETERR(true);
+            return rt::ErrorAnswer::Default;
+        }
+        if (defaultAll && e.canDefault) return rt::ErrorAnswer::Default;
+        throw StopError(e);
+    });
+}
+
+ErrorWatch::~ErrorWatch() {
+    rt::setErrorHandler(std::move(before_));
+}
+
+ScratchDir::ScratchDir() {
+    char tmpl[] = "/tmp/velmora-dbf-XXXXXX";
+    char* p = ::mkdtemp(tmpl);
+    if (!p) throw std::runtime_error("mkdtemp failed");
+    path_ = p;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void makeTable(const std::string& path, const std::vector<std::string>& columns) {
+    std::vector<dbf::ColumnSpec> specs;
+    for (const std::string& c : columns) {
+        dbf::ColumnSpec s;
+        std::string err;
+        if (!dbf::parseColumnSpec(c, s, err)) throw std::runtime_error(err);
+        specs.push_back(s);
+    }
+    std::string err;
+    if (!dbf::createTable(path, specs, err)) throw std::runtime_error(err);
+}
+
+std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<RawColumn>& columns,
+                     const std::string& records, bool endByte, uint32_t storedCount) {
+    std::string b(std::max<size_t>(headerLength, 32 + columns.size() * 32 + 1), '\0');
+    b[0] = static_cast<char>(version);
+    b[1] = 124;
+    b[2] = 1;
+    b[3] = 1;
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<char>(storedCount >> (8 * i));
+    b[8] = static_cast<char>(headerLength & 0xFF);
+    b[9] = static_cast<char>(headerLength >> 8);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        char* d = &b[32 + i * 32];
+        const RawColumn& c = columns[i];
+        for (size_t k = 0; k < c.name.size() && k < 11; ++k)
+            d[k] = c.name[k];
+        d[11] = c.type;
+        d[16] = static_cast<char>(c.width);
+        d[17] = static_cast<char>(c.decimals);
+        d[18] = static_cast<char>(c.flags);
+    }
+    b[32 + columns.size() * 32] = 0x0D;
+    b.resize(headerLength);
+    b += records;
+    if (endByte) b += '\x1A';
+    return b;
+}
+
+void resetEngine() {
+    resetWorkAreasForTests();
+    rt::resetSettings();
+    dbf::setTodayForTests(dbf::CivilDate{2024, 2, 29});
+}
+
+}  // namespace velmora::tables::testing

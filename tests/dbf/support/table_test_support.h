@@ -1,0 +1,73 @@
+// What the table tests share: a scratch folder, byte helpers, table fixtures and an error handler
+// that records every error record and stops the test at a stopping one, as the program's handler
+// would stop the program.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "player/runtime/error.h"
+#include "player/tables/dbf/create_table.h"
+
+namespace velmora::tables::testing {
+
+// Thrown by the handler where the program would stop.
+struct StopError : std::runtime_error {
+    explicit StopError(const rt::ErrorRecord& e)
+        : std::runtime_error(e.subsystem + "/" + std::to_string(e.subCode) + " " + e.description),
+          record(e) {}
+    rt::ErrorRecord record;
+};
+
+// Installs the handler for its lifetime. Open error 21 with OS code 32 and the default allowed
+// is answered Default with NETERR set (the program's quiet failure); `defaultAll` answers Default
+// to every error that allows it instead of stopping; everything else throws StopError.
+class ErrorWatch {
+  public:
+    explicit ErrorWatch(bool defaultAll = false);
+    ~ErrorWatch();
+    std::vector<rt::ErrorRecord> errors;
+    bool defaultAll;
+    int retries = 0;  // answer Retry this many times to errors that allow it, first
+
+  private:
+    rt::ErrorHandler before_;
+};
+
+// A fresh folder under /tmp, removed with everything in it at the end of the scope.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// An empty table with the given columns ("NOME:C:10", ...).
+void makeTable(const std::string& path, const std::vector<std::string>& columns);
+
+// Raw table bytes: a 32-byte header with `version` and `headerLength`, the descriptors given,
+// 0x0D, zeros up to the header length, then `records` and the end byte when `endByte`.
+struct RawColumn {
+    std::string name;
+    char type;
+    uint8_t width;
+    uint8_t decimals = 0;
+    uint8_t flags = 0;
+};
+std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<RawColumn>& columns,
+                     const std::string& records = "", bool endByte = true,
+                     uint32_t storedCount = 0);
+
+// Every table setting back to its default, every work area emptied, the date fixed.
+void resetEngine();
+
+}  // namespace velmora::tables::testing
