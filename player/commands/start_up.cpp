@@ -1,0 +1,58 @@
+#include "player/commands/start_up.h"
+
+#include "player/runtime/error_stop.h"
+#include "player/runtime/settings.h"
+#include "player/runtime/start_settings.h"
+#include "player/runtime/value.h"
+#include "player/runtime/variables.h"
+#include "player/tables/memvar/memvar.h"
+
+namespace velmora::commands {
+
+using rt::Value;
+
+void runStartSequence() {
+    rt::selectCharacterSet("EN");
+    rt::selectMessageLanguage("EN");
+    rt::resetSettings();
+    // From here on every run-time error goes to the program's handler.
+    rt::installErrorStop();
+}
+
+void mainFirstHalf(rt::ProcScope& main) {
+    main.setLine(__LINE__);
+    rt::setDefaultTableDriver("DBFCDX");
+
+    main.setLine(__LINE__);
+    rt::SETCENTURY(Value("ON"));
+    rt::SET(rt::kSetDateFormat, Value(rt::SETCENTURY() ? "dd/mm/yyyy" : "dd/mm/yy"));
+
+    main.setLine(__LINE__);
+    rt::selectCharacterSet("EN");
+    rt::selectMessageLanguage("EN");
+
+    main.setLine(__LINE__);
+    rt::SETTOOLTIPBALLOON(true);
+
+    main.setLine(__LINE__);
+    rt::MVPUBLIC("NCTEFEITO");
+    rt::assign("NCTEFEITO", Value::integer(0));
+    rt::MVPUBLIC("NCT");
+    rt::assign("NCT", Value::integer(1));
+    rt::MVPUBLIC("CDESCEFEITO");
+    rt::assign("CDESCEFEITO", Value(""));
+
+    main.setLine(__LINE__);
+    rt::MVPUBLIC({"CFILED", "FICHNEW"});
+
+    main.setLine(__LINE__);
+    if (!tables::memvar::FILE("TARVE3.MEM")) {
+        rt::assign("FICHNEW", Value(kPlayerTitle));
+        main.setLine(__LINE__);
+        tables::memvar::MVSAVE("TARVE3", "fichNew", true);
+    }
+    main.setLine(__LINE__);
+    tables::memvar::MVRESTORE("TARVE3.mem", true);
+}
+
+}  // namespace velmora::commands
