@@ -1,0 +1,83 @@
+#include "kit/boxes.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include "kit/kit.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+namespace {
+
+QMessageBox::Icon qtIcon(BoxIcon i) {
+    switch (i) {
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::Stop:
+            return QMessageBox::Critical;
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::Information:
+            return QMessageBox::Information;
+        case BoxIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+BoxAnswer showBox(BoxRequest request) {
+    Window* owner = Kit::instance().activeWindow();
+    if (request.owner == 0 && owner && !request.systemModal) request.owner = owner->handle();
+    if (const BoxAnswerer& a = boxAnswerer()) return a(request);
+
+    QWidget* parent = request.systemModal || !owner ? nullptr : owner->form();
+    QMessageBox box(qtIcon(request.icon), displayText(request.title), displayText(request.text),
+                    QMessageBox::NoButton, parent);
+    if (request.buttons == BoxButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(request.defaultAnswer == BoxAnswer::No ? QMessageBox::No
+                                                                    : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const int r = box.exec();
+    if (request.buttons == BoxButtons::YesNo)
+        return r == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    return BoxAnswer::Ok;
+}
+
+bool MSGYESNO(const std::string& text, const std::string& title) {
+    BoxRequest r;
+    r.text = text;
+    r.title = title;
+    r.icon = BoxIcon::Question;
+    r.buttons = BoxButtons::YesNo;
+    r.defaultAnswer = BoxAnswer::Yes;
+    return showBox(r) == BoxAnswer::Yes;
+}
+
+void MSGSTOP(const std::string& text, const std::string& title) {
+    BoxRequest r;
+    r.text = text;
+    r.title = title;
+    r.icon = BoxIcon::Stop;
+    showBox(r);
+}
+
+void creationFailed(const std::string& text) {
+    BoxRequest r;
+    r.text = text;
+    r.title = "Error!";
+    r.icon = BoxIcon::Warning;
+    r.systemModal = true;
+    showBox(r);
+}
+
+}  // namespace velmora::kit

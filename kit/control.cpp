@@ -1,0 +1,46 @@
+#include "kit/control.h"
+
+#include "kit/kit.h"
+#include "kit/names.h"
+
+namespace velmora::kit {
+
+Control::Control(Window& owner, std::string name, ControlKind kind)
+    : owner_(owner), name_(std::move(name)), kind_(kind), handle_(Kit::instance().newHandle()) {}
+
+Control::~Control() = default;
+
+void Control::setWidget(QWidget* w) {
+    widget_ = w;
+}
+
+Value Control::get(std::string_view property) {
+    const std::string p = nameKey(property);
+    if (!widget_) return p == "ENABLED" ? Value(true) : Value();
+    if (p == "ENABLED") return widget_->isEnabled();
+    if (p == "VISIBLE") return !widget_->isHidden();
+    return Value();
+}
+
+void Control::set(std::string_view property, const Value& v) {
+    const std::string p = nameKey(property);
+    if (!widget_) return;
+    if (p == "ENABLED") widget_->setEnabled(asBool(v));
+    if (p == "VISIBLE") widget_->setVisible(asBool(v));
+}
+
+Value Control::call(std::string_view method, const std::vector<Value>&) {
+    const std::string m = nameKey(method);
+    if (!widget_) return Value();
+    if (m == "SETFOCUS")
+        widget_->setFocus(Qt::OtherFocusReason);
+    else if (m == "REFRESH")
+        widget_->update();
+    else if (m == "SHOW")
+        widget_->show();
+    else if (m == "HIDE")
+        widget_->hide();
+    return Value();
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,171 @@
+#include "kit/facade.h"
+
+#include "kit/image_control.h"
+#include "kit/kit.h"
+#include "kit/label_control.h"
+#include "kit/media_control.h"
+#include "kit/names.h"
+#include "kit/picture_button.h"
+#include "kit/slider_control.h"
+#include "kit/timer_control.h"
+#include "kit/tooltip.h"
+#include "kit/tray.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+namespace {
+
+Window* menuWindow = nullptr;
+
+template <typename C, typename S>
+int64_t define(const S& spec, std::string_view window) {
+    Window* w = Kit::instance().window(window);
+    if (!w || w->control(spec.name)) return 0;
+    return w->add(std::make_unique<C>(*w, spec))->handle();
+}
+
+Control* find(std::string_view window, std::string_view control) {
+    Window* w = Kit::instance().window(window);
+    return w ? w->control(control) : nullptr;
+}
+
+}  // namespace
+
+int64_t DEFINEWINDOW(const WindowSpec& spec) {
+    Window* w = Kit::instance().defineWindow(spec);
+    return w ? w->handle() : 0;
+}
+
+void ENDWINDOW() {
+    Kit::instance().endWindow();
+}
+
+void DEFINEHOTKEY(std::string_view window, int modifiers, int key, Action action) {
+    if (Window* w = Kit::instance().window(window))
+        Kit::instance().defineHotKey(*w, modifiers, key, std::move(action));
+}
+
+void DEFINENOTIFYMENU(std::string_view window) {
+    menuWindow = Kit::instance().window(window);
+}
+
+void DEFINEMENUITEM(const std::string& caption, Action action) {
+    if (menuWindow && menuWindow->tray())
+        menuWindow->tray()->addItem(caption, std::move(action), Kit::instance().newCommandId());
+}
+
+void DEFINESEPARATOR() {
+    if (menuWindow && menuWindow->tray()) menuWindow->tray()->addSeparator();
+}
+
+void ENDMENU() {
+    menuWindow = nullptr;
+}
+
+int64_t DEFINELABEL(const LabelSpec& s, std::string_view w) {
+    return define<LabelControl>(s, w);
+}
+int64_t DEFINEIMAGE(const ImageSpec& s, std::string_view w) {
+    return define<ImageControl>(s, w);
+}
+int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& s, std::string_view w) {
+    return define<PictureButtonControl>(s, w);
+}
+int64_t DEFINESLIDER(const SliderSpec& s, std::string_view w) {
+    return define<SliderControl>(s, w);
+}
+int64_t DEFINEPLAYER(const PlayerSpec& s, std::string_view w) {
+    return define<MediaControl>(s, w);
+}
+int64_t DEFINETIMER(const TimerSpec& s, std::string_view w) {
+    return define<TimerControl>(s, w);
+}
+
+int64_t GETFORMHANDLE(std::string_view window) {
+    Window* w = Kit::instance().window(window);
+    return w ? w->handle() : 0;
+}
+
+int64_t GETCONTROLHANDLE(std::string_view control, std::string_view window) {
+    Control* c = find(window, control);
+    return c ? c->handle() : 0;
+}
+
+int64_t GETFORMTOOLTIPHANDLE(std::string_view window) {
+    Window* w = Kit::instance().window(window);
+    return w ? w->tooltip().handle() : 0;
+}
+
+void SETHANDCURSOR(int64_t buttonHandle) {
+    if (Kit::instance().controlByHandle(buttonHandle)) Kit::instance().setHandCursor();
+}
+
+int64_t SENDMESSAGETEXT(int64_t handle, int message, int64_t wparam, const std::string& text) {
+    return Kit::instance().sendMessageText(handle, message, wparam, text);
+}
+
+void DOMETHOD(std::string_view window, std::string_view method) {
+    Kit& kit = Kit::instance();
+    Window* w = kit.window(window);
+    if (!w) return;
+    const std::string m = nameKey(method);
+    if (m == "SHOW")
+        w->show();
+    else if (m == "HIDE")
+        w->hide();
+    else if (m == "RESTORE")
+        w->restore();
+    else if (m == "MINIMIZE")
+        w->minimize();
+    else if (m == "CENTER")
+        w->center();
+    else if (m == "RELEASE")
+        kit.release(*w);
+    else if (m == "SETFOCUS")
+        w->activate();
+    else if (m == "REFRESH") {
+        if (w->form()) w->form()->update();
+    } else if (m == "ACTIVATE") {
+        if (w->activated())
+            w->activate();
+        else
+            kit.activate({w->name()}, false);
+    }
+}
+
+Value DOMETHOD(std::string_view window, std::string_view control, std::string_view method,
+               const std::vector<Value>& args) {
+    Control* c = find(window, control);
+    return c ? c->call(method, args) : Value();
+}
+
+Value GETPROPERTY(std::string_view window, std::string_view control, std::string_view property) {
+    Control* c = find(window, control);
+    return c ? c->get(property) : Value();
+}
+
+void SETPROPERTY(std::string_view window, std::string_view control, std::string_view property,
+                 const Value& v) {
+    if (Control* c = find(window, control)) c->set(property, v);
+}
+
+bool ISWINDOWDEFINED(std::string_view window) {
+    return !window.empty() && Kit::instance().window(window) != nullptr;
+}
+
+void ACTIVATEWINDOW(const std::vector<std::string>& windows, bool noWait) {
+    Kit::instance().activate(windows, noWait);
+}
+
+void DOMESSAGELOOP() {
+    Kit::instance().messageLoop();
+}
+void PROCESSMESSAGES() {
+    Kit::instance().processMessages();
+}
+void RELEASEALLWINDOWS() {
+    Kit::instance().releaseAll();
+}
+
+}  // namespace velmora::kit

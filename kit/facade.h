@@ -1,0 +1,60 @@
+// The kit operations by the names the program calls them. Each translates to the classes
+// beneath (Kit, Window, the controls); the window being defined is the one of the last
+// DEFINEWINDOW until ENDWINDOW, and a control's window is that one unless it names another.
+// Names of windows, controls, properties and methods are matched without regard to case.
+// An unknown window or control makes a call do nothing and read as nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/boxes.h"
+#include "kit/specs.h"
+#include "kit/value.h"
+
+namespace velmora::kit {
+
+// Definitions. Each returns the handle of what it made, 0 when it made nothing.
+int64_t DEFINEWINDOW(const WindowSpec& spec);
+void ENDWINDOW();
+// modifiers: 1 Alt, 2 Control, 4 Shift, 8 system key; key: the virtual-key number (27 Escape).
+void DEFINEHOTKEY(std::string_view window, int modifiers, int key, Action action);
+void DEFINENOTIFYMENU(std::string_view window = {});
+void DEFINEMENUITEM(const std::string& caption, Action action);
+void DEFINESEPARATOR();
+void ENDMENU();
+int64_t DEFINELABEL(const LabelSpec& spec, std::string_view window = {});
+int64_t DEFINEIMAGE(const ImageSpec& spec, std::string_view window = {});
+int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& spec, std::string_view window = {});
+int64_t DEFINESLIDER(const SliderSpec& spec, std::string_view window = {});
+int64_t DEFINEPLAYER(const PlayerSpec& spec, std::string_view window = {});
+int64_t DEFINETIMER(const TimerSpec& spec, std::string_view window = {});
+
+// Handles.
+int64_t GETFORMHANDLE(std::string_view window);
+int64_t GETCONTROLHANDLE(std::string_view control, std::string_view window);
+int64_t GETFORMTOOLTIPHANDLE(std::string_view window);
+// Gives every push button of the program the hand cursor (the handle names one of them).
+void SETHANDCURSOR(int64_t buttonHandle);
+// A request sent to a handle; the tooltip's set-title request (1056) is the one the kit knows.
+int64_t SENDMESSAGETEXT(int64_t handle, int message, int64_t wparam, const std::string& text);
+
+// By name. Window methods: "Show", "Hide", "Restore", "MINIMIZE", "Release", "Center",
+// "Activate", "SetFocus", "Refresh".
+void DOMETHOD(std::string_view window, std::string_view method);
+Value DOMETHOD(std::string_view window, std::string_view control, std::string_view method,
+               const std::vector<Value>& args = {});
+Value GETPROPERTY(std::string_view window, std::string_view control, std::string_view property);
+void SETPROPERTY(std::string_view window, std::string_view control, std::string_view property,
+                 const Value& v);
+bool ISWINDOWDEFINED(std::string_view window);
+
+// Activation and loops.
+void ACTIVATEWINDOW(const std::vector<std::string>& windows, bool noWait = false);
+void DOMESSAGELOOP();
+void PROCESSMESSAGES();
+void RELEASEALLWINDOWS();
+
+}  // namespace velmora::kit

@@ -1,0 +1,28 @@
+#include "kit/image_control.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "kit/picture.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+ImageControl::ImageControl(Window& owner, const ImageSpec& spec)
+    : Control(owner, spec.name, ControlKind::Image) {
+    auto* l = new QLabel(owner.form());
+    setWidget(l);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QImage picture = findPicture(spec.picture);
+    const QSize box(spec.width, spec.height);
+    if (spec.stretch && !picture.isNull() && !box.isEmpty())
+        image_ = picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else
+        image_ = pictureInBox(picture, box, QApplication::palette().color(QPalette::Button));
+    l->setGeometry(spec.col, spec.row, image_.width(), image_.height());
+    if (!image_.isNull()) l->setPixmap(QPixmap::fromImage(image_));
+    l->lower();
+    l->show();
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,323 @@
+#include "kit/kit.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "kit/boxes.h"
+#include "kit/control.h"
+#include "kit/names.h"
+#include "kit/seams.h"
+#include "kit/tooltip.h"
+#include "kit/tray.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+Kit& Kit::instance() {
+    // Never destroyed: windows must not outlive the application object at exit.
+    static Kit* kit = new Kit;
+    return *kit;
+}
+
+Kit::Kit() = default;
+
+void Kit::ensureFilter() {
+    if (filterInstalled_ || !qApp) return;
+    qApp->installEventFilter(this);
+    filterInstalled_ = true;
+}
+
+Window* Kit::defineWindow(WindowSpec spec) {
+    ensureFilter();
+    const std::string key = nameKey(spec.name);
+    if (key.empty() || windows_.count(key) || (spec.kind == WindowKind::Main && main_ != nullptr)) {
+        creationFailed("Window Creation Failed!");
+        return nullptr;
+    }
+    QWidget* parent = spec.kind == WindowKind::Child && main_ ? main_->form() : nullptr;
+    auto w = std::make_unique<Window>(std::move(spec), parent);
+    Window* raw = w.get();
+    windows_[key] = std::move(w);
+    if (raw->isMain()) main_ = raw;
+    defining_ = raw;
+    return raw;
+}
+
+Window* Kit::window(std::string_view name) const {
+    if (name.empty()) return defining_;
+    auto it = windows_.find(nameKey(name));
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Window* Kit::windowByHandle(int64_t handle) const {
+    for (const auto& [k, w] : windows_)
+        if (w->handle() == handle) return w.get();
+    return nullptr;
+}
+
+Control* Kit::controlByHandle(int64_t handle) const {
+    auto it = controls_.find(handle);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+Tooltip* Kit::tooltipByHandle(int64_t handle) const {
+    for (const auto& [k, w] : windows_)
+        if (w->tooltip().handle() == handle) return &w->tooltip();
+    return nullptr;
+}
+
+void Kit::registerControl(Control& c) {
+    controls_[c.handle()] = &c;
+}
+
+void Kit::defineHotKey(Window& w, int modifiers, int key, Action action) {
+    hotKeys_.define(w.handle(), modifiers, key, std::move(action), newHotKeyId());
+}
+
+Window* Kit::activeWindow() const {
+    if (QWidget* a = QApplication::activeWindow()) {
+        for (const auto& [k, w] : windows_)
+            if (w->form() == a) return w.get();
+        if (!qobject_cast<QMenu*>(a)) return nullptr;
+    }
+    return windowByHandle(foreground_);
+}
+
+void Kit::setForeground(Window& w) {
+    foreground_ = w.handle();
+}
+
+void Kit::windowActivated(Window& w) {
+    foreground_ = w.handle();
+    hotKeys_.claimFor(w.handle());  // rule 3
+    w.restoreFocus();
+}
+
+void Kit::windowDeactivated(Window& w) {
+    hotKeys_.releaseAll();  // rule 2
+    w.rememberFocus();
+}
+
+void Kit::closeRequested(Window& w) {
+    if (escapeHeld_) return;
+    clearMenuFlag();
+    if (w.spec().onCloseRequest) {
+        Action a = w.spec().onCloseRequest;
+        a();
+        return;
+    }
+    release(w);
+}
+
+void Kit::postCommand(int id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { runCommand(id); }, Qt::QueuedConnection);
+}
+
+void Kit::runCommand(int id) {
+    clearMenuFlag();
+    for (const auto& [k, w] : windows_)
+        if (w->tray() && w->tray()->item(id)) {
+            w->tray()->command(id);
+            return;
+        }
+}
+
+bool Kit::showBalloon(const std::string& title, const std::string& text) {
+    if (!main_ || !main_->tray() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    main_->tray()->showMessage(title, text);
+    return true;
+}
+
+void Kit::setHandCursor() {
+    handCursor_ = true;
+    for (const auto& [k, w] : windows_)
+        if (w->form())
+            for (QPushButton* b : w->form()->findChildren<QPushButton*>())
+                styleButton(b);
+}
+
+void Kit::styleButton(QPushButton* b) const {
+    if (handCursor_) b->setCursor(Qt::PointingHandCursor);
+}
+
+int64_t Kit::sendMessageText(int64_t handle, int message, int64_t wparam, const std::string& text) {
+    if (message == Tooltip::kSetTitle) {
+        if (Tooltip* t = tooltipByHandle(handle)) {
+            t->setTitle(text, static_cast<int>(wparam));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void Kit::forget(Window& w) {
+    for (const auto& c : w.controls())
+        controls_.erase(c->handle());
+    for (int id : hotKeys_.removeWindow(w.handle()))
+        ids_.release(id);
+    if (foreground_ == w.handle()) foreground_ = 0;
+    if (defining_ == &w) defining_ = nullptr;
+    if (main_ == &w) main_ = nullptr;
+}
+
+void Kit::release(Window& w) {
+    if (w.isMain()) {
+        releaseAll();
+        return;
+    }
+    if (w.releasing()) return;
+    if (w.spec().onRelease) {
+        Action a = w.spec().onRelease;
+        a();
+    }
+    w.shutdown();
+    forget(w);
+    auto it = windows_.find(nameKey(w.name()));
+    if (it == windows_.end()) return;
+    std::unique_ptr<Window> owned = std::move(it->second);
+    windows_.erase(it);
+    Window* raw = owned.get();
+    graveyard_.push_back(std::move(owned));
+    if (FormWidget* f = raw->form()) {
+        QObject::connect(f, &QObject::destroyed, this, [this, raw] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, raw] {
+                    std::erase_if(graveyard_, [raw](const auto& p) { return p.get() == raw; });
+                },
+                Qt::QueuedConnection);
+        });
+        f->hide();
+        f->deleteLater();
+    }
+}
+
+void Kit::releaseAll() {
+    std::vector<Window*> all;
+    for (const auto& [k, w] : windows_)
+        all.push_back(w.get());
+    for (Window* w : all) {
+        if (w->spec().onRelease) {
+            Action a = w->spec().onRelease;
+            a();
+        }
+        if (w->tray()) w->tray()->remove();
+    }
+    hotKeys_.releaseAll();
+    if (releaseHook_) {
+        Action h = releaseHook_;
+        h();
+    }
+    endProcess(0);
+}
+
+void Kit::stopTimersAndHotKeys() {
+    hotKeys_.releaseAll();
+    for (const auto& [k, w] : windows_)
+        for (const auto& c : w->controls())
+            if (c->kind() == ControlKind::Timer) c->shutdown();
+}
+
+void Kit::activate(const std::vector<std::string>& names, bool noWait) {
+    std::vector<QPointer<FormWidget>> forms;
+    std::vector<int64_t> handles;
+    bool hasMain = false;
+    for (const std::string& n : names) {
+        Window* w = window(n);
+        if (!w || w->activated()) continue;
+        w->setActivated();
+        if (w->isMain()) hasMain = true;
+        forms.emplace_back(w->form());
+        handles.push_back(w->handle());
+        w->activate();
+    }
+    processMessages();
+    for (int64_t h : handles)
+        if (Window* w = windowByHandle(h); w && w->spec().onInit) {
+            Action init = w->spec().onInit;
+            init();
+        }
+    for (int64_t h : handles)
+        if (Window* w = windowByHandle(h)) w->focusFirstTabStopIfNone();
+    if (noWait || forms.empty()) return;
+    if (hasMain) {
+        messageLoop();
+        return;
+    }
+    std::vector<Window*> waiting;
+    for (int64_t h : handles)
+        if (Window* w = windowByHandle(h)) waiting.push_back(w);
+    runUntilDestroyed(waiting);
+}
+
+void Kit::processMessages() {
+    // Every pending event, including those that arrive while one is handled; never waits.
+    QCoreApplication::sendPostedEvents();
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    if (!d) return;
+    for (int pass = 0; pass < 1000; ++pass)
+        if (!d->processEvents(QEventLoop::AllEvents)) break;
+}
+
+void Kit::messageLoop() {
+    QEventLoop loop;
+    loops_.push_back(&loop);
+    loop.exec();
+    loops_.pop_back();
+}
+
+void Kit::runUntilDestroyed(const std::vector<Window*>& windows) {
+    QEventLoop loop;
+    auto remaining = std::make_shared<int>(0);
+    for (Window* w : windows) {
+        if (!w->form()) continue;
+        ++*remaining;
+        QObject::connect(w->form(), &QObject::destroyed, &loop, [remaining, &loop] {
+            if (--*remaining == 0) loop.quit();
+        });
+    }
+    if (*remaining == 0) return;
+    loops_.push_back(&loop);
+    loop.exec();
+    loops_.pop_back();
+}
+
+void Kit::quitInnermostLoop() {
+    if (!loops_.empty()) loops_.back()->quit();
+}
+
+void Kit::reset() {
+    for (QEventLoop* l : loops_)
+        l->quit();
+    windows_.clear();
+    graveyard_.clear();
+    controls_.clear();
+    hotKeys_ = HotKeyTable();
+    ids_ = IdPool();
+    defining_ = main_ = nullptr;
+    foreground_ = 0;
+    menuFlag_ = escapeHeld_ = handCursor_ = false;
+    releaseHook_ = nullptr;
+}
+
+bool Kit::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Escape) escapeHeld_ = e->type() == QEvent::KeyPress;
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const HotKey* hk = hotKeys_.claimed(modifierBits(*k), virtualKey(*k));
+    if (!hk) return false;
+    if (k->isAutoRepeat()) return true;
+    Window* active = activeWindow();
+    hotKeys_.fire(hk->id, active ? active->handle() : 0, menuFlag_, [] { beep(); });
+    return true;
+}
+
+}  // namespace velmora::kit

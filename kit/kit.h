@@ -1,0 +1,129 @@
+// The kit's state: every window of the program by name and by handle, the window being
+// defined, the hot-key list, the menu flag, the active window, and the message loops. One
+// instance for the process; everything runs on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/hotkeys.h"
+#include "kit/ids.h"
+#include "kit/specs.h"
+
+class QEventLoop;
+class QPushButton;
+
+namespace velmora::kit {
+
+class Control;
+class Tooltip;
+class Window;
+
+class Kit : public QObject {
+  public:
+    static constexpr int kMaxCommandId = 65000;
+    static constexpr int kMaxHotKeyId = 49151;
+
+    static Kit& instance();
+
+    int64_t newHandle() { return nextHandle_++; }
+    int newCommandId() { return ids_.draw(kMaxCommandId); }
+    int newHotKeyId() { return ids_.draw(kMaxHotKeyId); }
+
+    // Definition. A window that cannot be defined (a name already in use) is reported in the
+    // "Error!" box and yields null.
+    Window* defineWindow(WindowSpec spec);
+    void endWindow() { defining_ = nullptr; }
+    Window* defining() const { return defining_; }
+    // The window of that name, or the window being defined when name is empty.
+    Window* window(std::string_view name) const;
+    Window* windowByHandle(int64_t handle) const;
+    Window* mainWindow() const { return main_; }
+    Control* controlByHandle(int64_t handle) const;
+    Tooltip* tooltipByHandle(int64_t handle) const;
+    void registerControl(Control& c);
+
+    // Hot keys and the menu flag.
+    void defineHotKey(Window& w, int modifiers, int key, Action action);
+    HotKeyTable& hotKeys() { return hotKeys_; }
+    bool menuFlag() const { return menuFlag_; }
+    void setMenuFlag() { menuFlag_ = true; }
+    void clearMenuFlag() { menuFlag_ = false; }
+
+    // The program's active window: the active Qt window when it is one of the program's,
+    // else the window last made foreground (the notification menu does that for its owner)
+    // while no other application window is active; null otherwise.
+    Window* activeWindow() const;
+    void setForeground(Window& w);
+    void windowActivated(Window& w);
+    void windowDeactivated(Window& w);
+    void closeRequested(Window& w);
+    // Posts a menu command; it runs from the message loop.
+    void postCommand(int id);
+    void runCommand(int id);
+    // Shows a balloon at the main window's notification-area icon; false when there is no
+    // notification area.
+    bool showBalloon(const std::string& title, const std::string& text);
+
+    // The hand cursor on every push button of the program, from now on.
+    void setHandCursor();
+    void styleButton(QPushButton* b) const;
+
+    // The tooltip set-title request and the other requests sent to a handle.
+    int64_t sendMessageText(int64_t handle, int message, int64_t wparam, const std::string& text);
+
+    // Release. A secondary window: its release action, its icon, hot keys and timers go, it
+    // leaves the name list at once and its widget is destroyed from the message loop, which
+    // ends the loop that waits for it. The main window: every window's release action and icon,
+    // every hot key, the release hook (the program closes its tables there), then the end of
+    // the process with exit code 0.
+    void release(Window& w);
+    void releaseAll();
+    void setReleaseHook(Action hook) { releaseHook_ = std::move(hook); }
+    // The error stop: timers stopped and hot keys released, no window touched otherwise.
+    void stopTimersAndHotKeys();
+
+    // Loops.
+    void activate(const std::vector<std::string>& names, bool noWait);
+    void processMessages();
+    void messageLoop();
+    void runUntilDestroyed(const std::vector<Window*>& windows);
+    void quitInnermostLoop();
+    int loopDepth() const { return static_cast<int>(loops_.size()); }
+
+    // Forgets every window at once, without release actions; for tests and teardown.
+    void reset();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    Kit();
+    void ensureFilter();
+    void forget(Window& w);
+
+    int64_t nextHandle_ = 0x1000;
+    IdPool ids_;
+    std::map<std::string, std::unique_ptr<Window>> windows_;
+    std::vector<std::unique_ptr<Window>> graveyard_;
+    std::map<int64_t, Control*> controls_;
+    Window* defining_ = nullptr;
+    Window* main_ = nullptr;
+    int64_t foreground_ = 0;
+    HotKeyTable hotKeys_;
+    bool menuFlag_ = false;
+    bool escapeHeld_ = false;
+    bool handCursor_ = false;
+    bool filterInstalled_ = false;
+    Action releaseHook_;
+    std::vector<QEventLoop*> loops_;
+};
+
+}  // namespace velmora::kit

@@ -1,0 +1,71 @@
+#include "kit/label_control.h"
+
+#include <QMouseEvent>
+
+#include "kit/fonts.h"
+#include "kit/names.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+namespace {
+
+class ClickLabel : public QLabel {
+  public:
+    ClickLabel(QWidget* parent, Action click) : QLabel(parent), click_(std::move(click)) {}
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        if (click_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            click_();
+    }
+
+  private:
+    Action click_;
+};
+
+}  // namespace
+
+LabelControl::LabelControl(Window& owner, const LabelSpec& spec)
+    : Control(owner, spec.name, ControlKind::Label), spec_(spec) {
+    auto* l = new ClickLabel(owner.form(), spec.onClick);
+    setWidget(l);
+    l->setGeometry(spec.col, spec.row, spec.width, spec.height);
+    l->setFont(makeFont(spec.font, l->font()));
+    l->setTextFormat(Qt::PlainText);
+    Qt::Alignment a = Qt::AlignTop;
+    a |= spec.rightAlign ? Qt::AlignRight : spec.centerAlign ? Qt::AlignHCenter : Qt::AlignLeft;
+    l->setAlignment(a);
+    applyColours(l, spec.fontColor, spec.transparent ? std::nullopt : spec.background);
+    if (spec.transparent) l->setAttribute(Qt::WA_TranslucentBackground);
+    if (spec.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (spec.clientEdge) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    show(spec.text);
+    l->show();
+}
+
+void LabelControl::show(const std::string& bytes) {
+    text_ = bytes;
+    QLabel* l = label();
+    if (!l) return;
+    l->setText(displayText(bytes));
+    if (spec_.autosize) {
+        const int pts = spec_.font.points > 0 ? spec_.font.points : 9;
+        const int w = l->fontMetrics().horizontalAdvance(l->text());
+        l->resize(w, pts + (pts < 12 ? 12 : 16));
+    }
+}
+
+Value LabelControl::get(std::string_view property) {
+    if (nameKey(property) == "VALUE") return text_;
+    return Control::get(property);
+}
+
+void LabelControl::set(std::string_view property, const Value& v) {
+    if (nameKey(property) == "VALUE") return show(asText(v));
+    Control::set(property, v);
+}
+
+}  // namespace velmora::kit

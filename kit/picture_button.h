@@ -1,0 +1,40 @@
+// A push button showing a bitmap (loaded with the transparency and 3-D colour mapping,
+// bitmap.h), centred on its face and cut at its edges. A click gives it the focus and the
+// default look, then runs its action to its end. Without its bitmap it is blank and still
+// works.
+#pragma once
+
+#include <QImage>
+#include <QPushButton>
+
+#include "kit/control.h"
+#include "kit/specs.h"
+
+namespace velmora::kit {
+
+class PictureButtonWidget : public QPushButton {
+  public:
+    PictureButtonWidget(QWidget* parent, QImage bitmap);
+    const QImage& bitmap() const { return bitmap_; }
+    // Where the bitmap stands on the face: centred, offsets truncated toward zero.
+    QPoint bitmapOrigin() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    QImage bitmap_;
+};
+
+class PictureButtonControl : public Control {
+  public:
+    PictureButtonControl(Window& owner, const ImageButtonSpec& spec);
+    Value call(std::string_view method, const std::vector<Value>& args) override;
+    PictureButtonWidget* button() const { return static_cast<PictureButtonWidget*>(widget()); }
+
+  private:
+    void clicked();
+    Action action_;
+};
+
+}  // namespace velmora::kit

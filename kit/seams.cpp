@@ -1,0 +1,71 @@
+#include "kit/seams.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kit/kit.h"
+
+namespace velmora::kit {
+
+namespace {
+BoxAnswerer& answererSlot() {
+    static BoxAnswerer a;
+    return a;
+}
+std::function<void()>& beepSlot() {
+    static std::function<void()> b;
+    return b;
+}
+std::function<void(int)>& endSlot() {
+    static std::function<void(int)> e;
+    return e;
+}
+std::function<void(const std::string&, const std::string&)>& notifierSlot() {
+    static std::function<void(const std::string&, const std::string&)> n;
+    return n;
+}
+}  // namespace
+
+void setBoxAnswerer(BoxAnswerer answerer) {
+    answererSlot() = std::move(answerer);
+}
+const BoxAnswerer& boxAnswerer() {
+    return answererSlot();
+}
+
+void setBeep(std::function<void()> b) {
+    beepSlot() = std::move(b);
+}
+void beep() {
+    if (beepSlot())
+        beepSlot()();
+    else
+        QApplication::beep();
+}
+
+void setProcessEnd(std::function<void(int)> end) {
+    endSlot() = std::move(end);
+}
+void endProcess(int code) {
+    if (endSlot()) {
+        endSlot()(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void setNotifier(std::function<void(const std::string&, const std::string&)> n) {
+    notifierSlot() = std::move(n);
+}
+void notify(const std::string& title, const std::string& text) {
+    if (notifierSlot()) {
+        notifierSlot()(title, text);
+        return;
+    }
+    if (!Kit::instance().showBalloon(title, text))
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+}  // namespace velmora::kit

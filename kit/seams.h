@@ -1,0 +1,44 @@
+// The points where tests stand in for the user and the system: the answers to message boxes,
+// the error sound, the end of the process and the notification balloon. Each is a function
+// that the kit calls instead of the real one when installed; installing an empty one restores
+// the real behaviour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace velmora::kit {
+
+enum class BoxIcon { None, Question, Stop, Warning, Information };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct BoxRequest {
+    std::string text, title;  // bytes
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+    BoxAnswer defaultAnswer = BoxAnswer::Ok;
+    bool onTop = true;
+    bool systemModal = false;
+    int64_t owner = 0;  // handle of the window that owns the box, 0 for none
+};
+
+using BoxAnswerer = std::function<BoxAnswer(const BoxRequest&)>;
+void setBoxAnswerer(BoxAnswerer answerer);
+const BoxAnswerer& boxAnswerer();
+
+// The system's error sound (the stop-icon sound).
+void setBeep(std::function<void()> beep);
+void beep();
+
+// Ends the process with the exit code. A test's stand-in records the code and returns.
+void setProcessEnd(std::function<void(int)> end);
+void endProcess(int code);
+
+// A message in the notification area that does not block the program, such as a song that
+// cannot be played. Without the notification area it goes to standard error.
+void setNotifier(std::function<void(const std::string& title, const std::string& text)> n);
+void notify(const std::string& title, const std::string& text);
+
+}  // namespace velmora::kit

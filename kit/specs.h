@@ -1,0 +1,97 @@
+// What the program gives the kit when it defines a window or a control. Every field has the
+// kit's default; the program sets the ones its definitions name. Texts are bytes.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velmora::kit {
+
+using Action = std::function<void()>;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct FontSpec {
+    std::string family;  // empty: the kit's default font
+    int points = 0;      // 0: the family's default size
+    bool bold = false, italic = false, underline = false, strikeout = false;
+};
+
+enum class WindowKind {
+    Main,   // the program's one main window; releasing it ends the process
+    Child,  // a top-level window owned by the main window
+};
+
+struct WindowSpec {
+    std::string name, title;
+    int col = 0, row = 0, width = 300, height = 300;  // outer size
+    WindowKind kind = WindowKind::Main;
+    bool caption = true, sizable = true, systemMenu = true;
+    bool minimizeBox = true, maximizeBox = true, topmost = false;
+    std::optional<Rgb> background;  // none: the system's button-face colour
+    std::string icon;               // the window icon, looked up by name
+    std::string notifyIcon;         // a notification-area icon when not empty
+    std::string notifyTooltip;
+    Action onInit;     // the start step, run by the activation
+    Action onRelease;  // run when the window is released
+    Action onNotifyClick, onNotifyDblClick;
+    Action onCloseRequest;  // a close request from the system; none: release
+};
+
+struct LabelSpec {
+    std::string name;
+    int col = 0, row = 0, width = 120, height = 24;
+    std::string text;
+    FontSpec font;
+    std::optional<Rgb> fontColor, background;
+    bool transparent = false, autosize = false, border = false, clientEdge = false;
+    bool rightAlign = false, centerAlign = false;
+    Action onClick;
+};
+
+struct ImageSpec {
+    std::string name;
+    int col = 0, row = 0, width = 100, height = 100;
+    std::string picture;
+    bool stretch = false;
+};
+
+struct ImageButtonSpec {
+    std::string name;
+    int col = 0, row = 0, width = 100, height = 28;
+    std::string caption;
+    std::string bitmap;  // a bitmap file, found without regard to case
+    std::string tooltip;
+    Action action;
+    bool flat = false, isDefault = false, tabStop = true, visible = true;
+};
+
+struct SliderSpec {
+    std::string name;
+    int col = 0, row = 0, width = 120, height = 24;
+    int minimum = 1, maximum = 10;
+    std::optional<int> value;  // none: the middle of the range, any fraction dropped
+    std::string tooltip;
+    Action onChange;       // each step of a movement
+    Action onEndMovement;  // once, when a movement ends
+    bool vertical = false, ticks = true;
+    std::optional<Rgb> background;
+};
+
+struct PlayerSpec {
+    std::string name;
+    std::string file;
+    int col = 0, row = 0, width = 0, height = 0;
+    bool noPlayBar = true;
+};
+
+struct TimerSpec {
+    std::string name;
+    int intervalMs = 1000;
+    Action action;
+};
+
+}  // namespace velmora::kit

@@ -1,0 +1,63 @@
+#include "kit/timer_control.h"
+
+#include "kit/clock.h"
+#include "kit/kit.h"
+#include "kit/names.h"
+
+namespace velmora::kit {
+
+TimerControl::TimerControl(Window& owner, const TimerSpec& spec)
+    : Control(owner, spec.name, ControlKind::Timer),
+      id_(Kit::instance().newCommandId()),
+      interval_(std::max(1, spec.intervalMs)),
+      action_(spec.action) {
+    qtimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&qtimer_, &QTimer::timeout, [this] { wake(); });
+    start();
+}
+
+void TimerControl::start() {
+    due_ = clock().nowMs() + interval_;
+    running_ = true;
+    qtimer_.start(interval_);
+}
+
+void TimerControl::wake() {
+    if (!running_ || inTick_) return;
+    const int64_t now = clock().nowMs();
+    // A wake-up a little early (the Qt timer's own slack) counts as on time.
+    if (now < due_ - interval_ / 5) return;
+    due_ += interval_;
+    if (due_ <= now) due_ = now + interval_;
+    inTick_ = true;  // a tick whose action handles messages does not start another
+    Action a = action_;
+    if (a) a();
+    inTick_ = false;
+}
+
+Value TimerControl::get(std::string_view property) {
+    const std::string p = nameKey(property);
+    if (p == "VALUE") return static_cast<int64_t>(interval_);
+    if (p == "ENABLED") return running_;
+    return Value();
+}
+
+void TimerControl::set(std::string_view property, const Value& v) {
+    const std::string p = nameKey(property);
+    if (p == "VALUE") {
+        interval_ = static_cast<int>(std::max<int64_t>(1, asInt(v)));
+        if (running_) start();
+    } else if (p == "ENABLED") {
+        if (asBool(v) && !running_)
+            start();
+        else if (!asBool(v))
+            shutdown();
+    }
+}
+
+void TimerControl::shutdown() {
+    running_ = false;
+    qtimer_.stop();
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,82 @@
+#include "kit/tray.h"
+
+#include <QCursor>
+
+#include "kit/kit.h"
+#include "kit/picture.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    // A missing or unreadable icon file registers the icon without a picture.
+    QIcon pic = findIcon(owner.spec().notifyIcon);
+    if (!pic.isNull()) icon_->setIcon(pic);
+    icon_->setToolTip(displayText(owner.spec().notifyTooltip));
+    menu_ = std::make_unique<QMenu>();
+    QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason r) { handleActivation(r); });
+    QObject::connect(menu_.get(), &QMenu::hovered, [] { Kit::instance().setMenuFlag(); });
+    icon_->show();
+}
+
+TrayIcon::~TrayIcon() {
+    remove();
+}
+
+void TrayIcon::addItem(const std::string& caption, Action action, int id) {
+    QAction* a = menu_->addAction(displayText(caption));
+    QObject::connect(a, &QAction::triggered, menu_.get(), [id] {
+        // The item sends its command to the window; it runs from the message loop.
+        Kit::instance().postCommand(id);
+    });
+    items_.push_back(MenuItem{id, caption, std::move(action), a});
+}
+
+void TrayIcon::addSeparator() {
+    items_.push_back(MenuItem{0, "", {}, menu_->addSeparator()});
+}
+
+const MenuItem* TrayIcon::item(int id) const {
+    for (const auto& i : items_)
+        if (i.id == id && id != 0) return &i;
+    return nullptr;
+}
+
+void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Context:
+            Kit::instance().setForeground(owner_);
+            menu_->popup(QCursor::pos());
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (owner_.spec().onNotifyClick) owner_.spec().onNotifyClick();
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            if (owner_.spec().onNotifyDblClick) owner_.spec().onNotifyDblClick();
+            break;
+        default:
+            break;
+    }
+}
+
+void TrayIcon::command(int id) {
+    const MenuItem* i = item(id);
+    if (!i) return;
+    Kit::instance().clearMenuFlag();
+    Action a = i->action;
+    if (a) a();
+}
+
+void TrayIcon::showMessage(const std::string& title, const std::string& text) {
+    if (icon_) icon_->showMessage(displayText(title), displayText(text));
+}
+
+void TrayIcon::remove() {
+    if (menu_) menu_->hide();
+    if (icon_) icon_->hide();
+}
+
+}  // namespace velmora::kit

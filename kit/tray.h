@@ -1,0 +1,55 @@
+// A window's notification-area icon and its pop-up menu. The right button on the icon opens
+// the menu at the cursor, after making the owner window the program's foreground window; the
+// left button and a double click run the window's actions for them (the main window has none).
+// A chosen item posts its command, matched to the item by its identifier; highlighting an item
+// sets the menu flag.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/specs.h"
+
+namespace velmora::kit {
+
+class Window;
+
+struct MenuItem {
+    int id = 0;  // 0 for a separator
+    std::string caption;
+    Action action;
+    QAction* qaction = nullptr;
+};
+
+class TrayIcon {
+  public:
+    explicit TrayIcon(Window& owner);
+    ~TrayIcon();
+
+    void addItem(const std::string& caption, Action action, int id);
+    void addSeparator();
+    const std::vector<MenuItem>& items() const { return items_; }
+    const MenuItem* item(int id) const;
+    QMenu* menu() const { return menu_.get(); }
+    QSystemTrayIcon* icon() const { return icon_.get(); }
+
+    // What a mouse event on the icon does.
+    void handleActivation(QSystemTrayIcon::ActivationReason reason);
+    // A command from the menu: clears the menu flag and runs the item's action.
+    void command(int id);
+    void showMessage(const std::string& title, const std::string& text);
+    // Removes the icon from the notification area.
+    void remove();
+
+  private:
+    Window& owner_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QMenu> menu_;
+    std::vector<MenuItem> items_;
+};
+
+}  // namespace velmora::kit
