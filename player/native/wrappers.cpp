@@ -27,9 +27,14 @@ rt::Value showCursor(NativePlatform& platform, SystemCursor which) {
 
 }  // namespace
 
+// The receiving window's handling runs inside the call and may be the program's own code, which
+// can assign to the variable passed as the text; the window therefore reads a copy that lives
+// until the call returns.
 rt::Value SENDMESSAGESTRING(NativePlatform& platform, const Args& args) {
-    return numberResult(
-        platform.sendMessage(intArg(args, 0), intArg(args, 1), intArg(args, 2), textArg(args, 3)));
+    const char* text = textArg(args, 3);
+    const std::string copy = text ? args[3].value().text() : std::string();
+    return numberResult(platform.sendMessage(intArg(args, 0), intArg(args, 1), intArg(args, 2),
+                                             text ? copy.c_str() : nullptr));
 }
 
 rt::Value GETWINDOWLONG(NativePlatform& platform, const Args& args) {

@@ -344,18 +344,24 @@ TEST(NativeWrappers, ClassRecordComesBackWithItsZeroBytes) {
     EXPECT_EQ(static_cast<unsigned char>(r.text()[39]), 39 * 3);
 }
 
-TEST(NativeWrappers, TooltipTitleTextIsTheArgumentsOwnBytes) {
-    struct Spy : FakePlatform {
-        const char* seen = nullptr;
+// The receiver runs inside the call; when it replaces the variable that holds the title, the
+// text it is reading stays whole.
+TEST(NativeWrappers, TooltipTitleSurvivesTheReceiverChangingItsVariable) {
+    rt::Value title = rt::Value("Attention");
+    struct Receiver : FakePlatform {
+        rt::Value* variable = nullptr;
+        std::string read;
         Answer sendMessage(Int w, Int m, Int wp, const char* t) override {
-            seen = t;
+            *variable = rt::Value(std::string(4096, 'x'));
+            read = t ? t : "null";
             return FakePlatform::sendMessage(w, m, wp, t);
         }
-    } spy;
-    rt::Value title = rt::Value("Attention");
-    SENDMESSAGESTRING(spy, {num(3), num(kTooltipSetTitle), num(kTooltipIconInfo), Arg::ref(title)});
-    EXPECT_EQ(spy.seen, title.text().c_str());
-    EXPECT_EQ(join(spy.log), "sendMessage(3, 1056, 1, \"Attention\")");
+    } receiver;
+    receiver.variable = &title;
+    SENDMESSAGESTRING(receiver,
+                      {num(3), num(kTooltipSetTitle), num(kTooltipIconInfo), Arg::ref(title)});
+    EXPECT_EQ(receiver.read, "Attention");
+    EXPECT_EQ(title.text().size(), 4096u);
 }
 
 TEST(NativeWrappers, BlockHoldsEveryWrapperOnceAndFindsThemWithoutRegardToCase) {
