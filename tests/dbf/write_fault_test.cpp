@@ -1,0 +1,170 @@
+// Failing writes and a killed writer: every record written before a failure stays whole.
+//
+// The failing-write runs repeat one session of appends, edits and a close with the first,
+// second, third ... write failing (or cut short), until a run meets no failure. Each failing run
+// must raise "Write error", and the table must afterwards open with every record that was
+// written before intact.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "player/runtime/settings.h"
+#include "player/tables/io/test_file_system.h"
+#include "player/tables/workarea/commands.h"
+#include "tests/dbf/support/table_test_support.h"
+
+namespace velmora::tables {
+namespace {
+
+using io::TestFileSystem;
+using testing::ErrorWatch;
+using testing::ScratchDir;
+using testing::StopError;
+
+std::string padded(const std::string& s) {
+    return s + std::string(12 - s.size(), ' ');
+}
+
+// Reads every record's NOME and deletion mark through the engine.
+std::vector<std::pair<std::string, bool>> contents(const std::string& path) {
+    std::vector<std::pair<std::string, bool>> out;
+    EXPECT_TRUE(DBUSEAREA(true, rt::Value(), path));
+    for (long n = 1; n <= RECCOUNT(); ++n) {
+        DBGOTO(n);
+        out.emplace_back(readField("NOME")->text(), DELETED());
+    }
+    DBCLOSEALL();
+    return out;
+}
+
+void session(const std::string& path) {
+    DBUSEAREA(true, rt::Value(), path);
+    DBGOTO(2);
+    assignField("NOME", rt::Value("edited"));
+    DBAPPEND();
+    assignField("NOME", rt::Value("new4"));
+    DBAPPEND();
+    assignField("NOME", rt::Value("new5"));
+    DBGOTO(1);
+    DBDELETE();
+    DBAPPEND();
+    assignField("NOME", rt::Value("new6"));
+    DBCLOSEALL();
+}
+
+class WriteFaultTest : public ::testing::TestWithParam<TestFileSystem::WriteFault> {
+  protected:
+    void SetUp() override { testing::resetEngine(); }
+    void TearDown() override { testing::resetEngine(); }
+};
+
+TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore) {
+    ScratchDir dir;
+    const std::string path = dir.file("T.DBF");
+    testing::makeTable(path, {"NOME:C:12"});
+    {
+        ErrorWatch w;
+        DBUSEAREA(true, rt::Value(), path);
+        for (const char* v : {"old1", "old2", "old3"}) {
+            DBAPPEND();
+            assignField("NOME", rt::Value(v));
+        }
+        DBCLOSEALL();
+    }
+    const std::string original = testing::readBytes(path);
+
+    bool clean = false;
+    for (uint64_t n = 1; !clean && n < 100; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        testing::writeBytes(path, original);
+        TestFileSystem fs;
+        fs.failWrite(n, GetParam());
+        ErrorWatch w;
+        {
+            io::ScopedFileSystem scope(&fs);
+            try {
+                session(path);
+            } catch (const StopError& e) {
+                EXPECT_EQ(e.record.genCode, 24);
+                EXPECT_EQ(e.record.subCode, 1011);
+                EXPECT_EQ(e.record.description, "Write error");
+                EXPECT_EQ(e.record.fileName, path);
+                EXPECT_NE(e.record.osCode, 0);
+                EXPECT_FALSE(e.record.canRetry);
+                EXPECT_FALSE(e.record.canDefault);
+            }
+            // The error stop closes every table: pending records get a second chance.
+            try {
+                DBCLOSEALL();
+            } catch (const StopError&) {
+            }
+            clean = !fs.faultHit();
+            EXPECT_EQ(w.errors.empty(), clean);
+        }
+        testing::resetEngine();
+
+        auto rows = contents(path);
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_EQ(rows[0].first, padded("old1"));
+        EXPECT_TRUE(rows[1].first == padded("old2") || rows[1].first == padded("edited"))
+            << rows[1].first;
+        EXPECT_EQ(rows[2].first, padded("old3"));
+        EXPECT_FALSE(rows[2].second);
+        const char* appended[] = {"new4", "new5", "new6"};
+        for (size_t i = 3; i < rows.size(); ++i) {
+            ASSERT_LT(i - 3, 3u);
+            EXPECT_EQ(rows[i].first, padded(appended[i - 3]));
+        }
+        if (clean) {
+            EXPECT_EQ(rows.size(), 6u);
+            EXPECT_TRUE(rows[0].second);
+            EXPECT_EQ(rows[1].first, padded("edited"));
+        }
+    }
+    EXPECT_TRUE(clean) << "some run should meet no failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(FailAndShort, WriteFaultTest,
+                         ::testing::Values(TestFileSystem::WriteFault::Fail,
+                                           TestFileSystem::WriteFault::Short));
+
+TEST(KilledWriterTest, EveryWholeRecordOfAKilledAppenderIsReadable) {
+    testing::resetEngine();
+    ScratchDir dir;
+    const std::string path = dir.file("T.DBF");
+    testing::makeTable(path, {"NOME:C:12"});
+    const uint64_t recordLength = 13, headerLength = 32 + 32 + 1;
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rt::setErrorHandler([](const rt::ErrorRecord&) -> rt::ErrorAnswer { ::_exit(3); });
+        rt::SET(rt::kSetHardCommit, rt::Value(false));
+        DBUSEAREA(true, rt::Value(), path);
+        for (long i = 1;; ++i) {
+            DBAPPEND();
+            assignField("NOME", rt::Value("rec" + std::to_string(i)));
+        }
+    }
+    // Kill it once a good number of records has reached the file.
+    for (int i = 0; i < 2000; ++i) {
+        if (testing::readBytes(path).size() > headerLength + 300 * recordLength) break;
+        ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    ErrorWatch w;
+    auto rows = contents(path);
+    std::printf("killed appender left %zu whole records\n", rows.size());
+    EXPECT_GE(rows.size(), 300u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].first, padded("rec" + std::to_string(i + 1))) << i;
+    testing::resetEngine();
+}
+
+}  // namespace
+}  // namespace velmora::tables
