@@ -2,7 +2,7 @@
 # Checks that the committed pictures are the artwork program's output: redraws them into a
 # scratch folder and compares every button bitmap and the resource list byte for byte. The
 # painted pictures (icons, JPEGs) are only checked to be there: their bytes follow the installed
-# fonts, JPEG library and the painter's processor-specific paths.
+# fonts, JPEG library and the painter's processor-dependent paths.
 # Usage: check_artwork.sh ARTWORK_PROGRAM REPOSITORY_ROOT
 set -euo pipefail
 program="$1"
