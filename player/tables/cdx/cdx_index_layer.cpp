@@ -1,0 +1,469 @@
+#include "player/tables/cdx/cdx_index_layer.h"
+
+#include <algorithm>
+
+#include "player/runtime/error.h"
+#include "player/tables/cdx/corrupt.h"
+#include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/names.h"
+
+namespace velmora::tables {
+
+void installIndexLayer() {
+    setIndexLayerFactory(
+        [](IndexHost& host) { return std::make_unique<cdx::CdxIndexLayer>(host); });
+}
+
+}  // namespace velmora::tables
+
+namespace velmora::tables::cdx {
+
+namespace {
+
+rt::ErrorRecord dbfcdx(int gen, int sub) {
+    return rt::makeError("DBFCDX", gen, sub);
+}
+
+}  // namespace
+
+CdxIndexLayer* currentCdxLayer(const char* operation, IndexHost** host) {
+    CurrentIndex ci = operation != nullptr ? requireCurrentIndex(operation) : currentIndex();
+    if (host != nullptr) *host = ci.host;
+    return dynamic_cast<CdxIndexLayer*>(ci.layer);
+}
+
+void CdxIndexLayer::corruption(const std::string& fileName) {
+    rt::ErrorRecord e = dbfcdx(rt::kGenCorruption, 1012);
+    e.fileName = fileName;
+    rt::raiseError(e);
+}
+
+Tag* CdxIndexLayer::controlling(Bag** bag) {
+    int n = 0;
+    for (auto& b : bags_)
+        for (auto& t : b->tags())
+            if (++n == order_) {
+                if (bag != nullptr) *bag = b.get();
+                return t.get();
+            }
+    return nullptr;
+}
+
+int CdxIndexLayer::orderOf(const Tag* tag) const {
+    int n = 0;
+    for (auto& b : bags_)
+        for (auto& t : b->tags()) {
+            ++n;
+            if (t.get() == tag) return n;
+        }
+    return 0;
+}
+
+TagCursor& CdxIndexLayer::cursor(Tag& tag) {
+    if (!cursor_ || cursorTag_ != &tag) {
+        cursor_ = std::make_unique<TagCursor>(tag);
+        cursorTag_ = &tag;
+    }
+    return *cursor_;
+}
+
+std::unique_ptr<io::File> CdxIndexLayer::openBagFile(const std::string& name, bool create,
+                                                     std::string* fileName) {
+    *fileName = name;
+    io::FileSystem& fs = io::fileSystem();
+    for (;;) {
+        auto resolved = fs.resolve(name);
+        std::string path = resolved.value_or(name);
+        int os = 0;
+        io::OpenMode mode = host_.isReadOnly() && !create ? io::OpenMode::ReadShared
+                                                          : io::OpenMode::ReadWriteExclusive;
+        std::unique_ptr<io::File> f;
+        if (resolved || !create) f = fs.open(path, mode, &os);
+        if (!f && create && !resolved) f = fs.open(path, io::OpenMode::CreateExclusive, &os);
+        if (f) return f;
+        rt::ErrorRecord e = create ? dbfcdx(rt::kGenCreate, 1006) : dbfcdx(rt::kGenOpen, 1003);
+        e.fileName = name;
+        e.osCode = os;
+        e.canRetry = true;
+        e.canDefault = true;
+        if (rt::raiseError(e) != rt::ErrorAnswer::Retry) return nullptr;
+    }
+}
+
+void CdxIndexLayer::closeBag(size_t i) {
+    Tag* ctl = controlling();
+    if (ctl != nullptr && &bags_[i]->pages() == &ctl->file()) ctl = nullptr;
+    dropPosition();
+    bags_.erase(bags_.begin() + static_cast<long>(i));
+    stale_.erase(stale_.begin() + static_cast<long>(i));
+    order_ = ctl != nullptr ? orderOf(ctl) : 0;
+}
+
+bool CdxIndexLayer::openProduction() {
+    host_.setProductionIndex(false);
+    std::string path = productionBagPath(host_.filePath());
+    auto resolved = io::fileSystem().resolve(path);
+    if (!resolved) return true;
+    bool ok = addBag(*resolved);
+    order_ = 0;
+    dropPosition();
+    return ok;
+}
+
+bool CdxIndexLayer::addBag(const std::string& name) {
+    if (name.empty()) return false;
+    std::string wanted = bagFileName(name);
+    for (auto& b : bags_) {
+        if (namesSameBag(wanted, b->path()) || namesSameBag(wanted, b->fileName())) {
+            if (order_ == 0 && !b->tags().empty()) {
+                order_ = orderOf(b->tags().front().get());
+                dropPosition();
+                host_.goTop();
+            }
+            return true;
+        }
+    }
+    std::string fileName;
+    auto file = openBagFile(wanted, false, &fileName);
+    if (!file) return false;
+    if (file->size() <= kHeaderSize) {
+        file.reset();
+        corruption(fileName);
+        return false;
+    }
+    std::unique_ptr<Bag> bag;
+    try {
+        bag = Bag::load(std::move(file), fileName, &host_.columns());
+    } catch (const Corrupt&) {
+        corruption(fileName);
+        return false;
+    }
+    bool production = isProductionBag(fileName, host_.fileName());
+    bags_.push_back(std::move(bag));
+    stale_.push_back(false);
+    if (production) host_.setProductionIndex(true);
+    if (order_ == 0 && !bags_.back()->tags().empty()) {
+        order_ = orderOf(bags_.back()->tags().front().get());
+        dropPosition();
+        host_.goTop();
+    }
+    return true;
+}
+
+// --- positioning --------------------------------------------------------------------------
+
+bool CdxIndexLayer::findCurrent(Tag& tag, uint32_t current) {
+    TagCursor& c = cursor(tag);
+    if (c.valid() && c.entry().recno == current) return true;
+    std::string key = tag.keyOf(host_.currentRecord());
+    if (!c.seek(key, current)) return false;
+    return c.entry().recno == current && c.entry().key == key;
+}
+
+uint32_t CdxIndexLayer::edge(bool firstKey) {
+    refresh();
+    Bag* bag = nullptr;
+    Tag* tag = controlling(&bag);
+    if (tag == nullptr) return 0;
+    try {
+        TagCursor& c = cursor(*tag);
+        bool ok = firstKey ? c.first() : c.last();
+        return ok ? c.entry().recno : 0;
+    } catch (const Corrupt&) {
+        dropPosition();
+        corruption(bag->fileName());
+        return 0;
+    }
+}
+
+uint32_t CdxIndexLayer::step(bool forward, uint32_t current) {
+    refresh();
+    Bag* bag = nullptr;
+    Tag* tag = controlling(&bag);
+    if (tag == nullptr) return 0;
+    try {
+        TagCursor& c = cursor(*tag);
+        bool exact = findCurrent(*tag, current);
+        bool ok;
+        if (forward)
+            ok = exact ? c.next() : c.valid();
+        else if (exact || c.valid())
+            ok = c.previous();
+        else
+            ok = c.last();
+        return ok ? c.entry().recno : 0;
+    } catch (const Corrupt&) {
+        dropPosition();
+        corruption(bag->fileName());
+        return 0;
+    }
+}
+
+uint32_t CdxIndexLayer::first() {
+    Tag* tag = controlling();
+    return edge(tag == nullptr || !tag->header().descending);
+}
+
+uint32_t CdxIndexLayer::last() {
+    Tag* tag = controlling();
+    return edge(tag != nullptr && tag->header().descending);
+}
+
+uint32_t CdxIndexLayer::next(uint32_t current) {
+    if (current > host_.recordCount()) return 0;
+    Tag* tag = controlling();
+    return step(tag == nullptr || !tag->header().descending, current);
+}
+
+uint32_t CdxIndexLayer::previous(uint32_t current) {
+    if (current > host_.recordCount()) return last();
+    Tag* tag = controlling();
+    return step(tag != nullptr && tag->header().descending, current);
+}
+
+// --- queries ------------------------------------------------------------------------------
+
+rt::Value CdxIndexLayer::keyVal() {
+    refresh();
+    Tag* tag = controlling();
+    if (tag == nullptr || !host_.positioned()) return rt::Value();
+    return rt::Value(tag->keyOf(host_.currentRecord()));
+}
+
+uint32_t CdxIndexLayer::keyCount() {
+    refresh();
+    Bag* bag = nullptr;
+    Tag* tag = controlling(&bag);
+    if (tag == nullptr) return host_.recordCount();
+    try {
+        return tag->keyCount();
+    } catch (const Corrupt&) {
+        corruption(bag->fileName());
+        return 0;
+    }
+}
+
+uint32_t CdxIndexLayer::keyNo() {
+    refresh();
+    Bag* bag = nullptr;
+    Tag* tag = controlling(&bag);
+    if (tag == nullptr) return host_.recordNumber();
+    if (!host_.positioned()) return 0;
+    try {
+        if (!findCurrent(*tag, host_.recordNumber())) return 0;
+        return cursor(*tag).keyNumber();
+    } catch (const Corrupt&) {
+        dropPosition();
+        corruption(bag->fileName());
+        return 0;
+    }
+}
+
+// --- keys of written records --------------------------------------------------------------
+//
+// Until single keys are maintained in place, a written record whose keys changed marks its
+// bags as lagging; they are laid out anew from the table before their next use, at the commit
+// before the table closes.
+
+void CdxIndexLayer::noteKeys(uint32_t n, std::string_view record) {
+    noted_.emplace(n, std::string(record));
+}
+
+void CdxIndexLayer::replaceKeys(uint32_t n, std::string_view record) {
+    bool same = noted_ && noted_->first == n;
+    for (size_t i = 0; same && i < bags_.size(); ++i)
+        for (auto& t : bags_[i]->tags())
+            if (t->keyOf(noted_->second) != t->keyOf(record)) same = false;
+    noted_.reset();
+    if (same) return;
+    std::fill(stale_.begin(), stale_.end(), true);
+    dropPosition();
+}
+
+void CdxIndexLayer::insertKeys(uint32_t, std::string_view) {
+    noted_.reset();
+    std::fill(stale_.begin(), stale_.end(), true);
+    dropPosition();
+}
+
+void CdxIndexLayer::refresh() {
+    for (size_t i = 0; i < bags_.size(); ++i) {
+        if (!stale_[i]) continue;
+        TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
+                               host_.recordLength(), host_.recordCount());
+        dropPosition();
+        try {
+            bags_[i]->rebuild(&source, sort_);
+            bags_[i]->endWrite();
+            stale_[i] = false;
+        } catch (const BuildAborted&) {
+        }
+    }
+}
+
+void CdxIndexLayer::rebuildEmpty() {
+    dropPosition();
+    for (size_t i = 0; i < bags_.size(); ++i) {
+        TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
+                               host_.recordLength(), host_.recordCount());
+        try {
+            bags_[i]->rebuild(&source, sort_);
+            bags_[i]->endWrite();
+            stale_[i] = false;
+        } catch (const BuildAborted&) {
+        }
+    }
+    pending_.reset();
+    host_.goTop();
+}
+
+void CdxIndexLayer::commit() {
+    refresh();
+    for (auto& b : bags_)
+        b->commit();
+}
+
+void CdxIndexLayer::close() {
+    dropPosition();
+    // A bag still lagging here cannot be laid out anew (the table is closed): it is emptied,
+    // so that it fails to open as damaged instead of giving a wrong order later.
+    for (size_t i = 0; i < bags_.size(); ++i)
+        if (stale_[i]) bags_[i]->pages().reset();
+    bags_.clear();
+    stale_.clear();
+    order_ = 0;
+}
+
+// --- ORDCREATE ----------------------------------------------------------------------------
+
+void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tagName,
+                              const std::string& keyText, std::optional<bool> unique) {
+    host_.writePending();
+    refresh();
+    dropPosition();
+    std::string key = trimText(keyText);
+    std::string cond = pending_ ? trimText(pending_->condition) : "";
+    if (key.size() + cond.size() > 510) {
+        rt::raiseError(dbfcdx(34, 1054));
+        return;
+    }
+    auto field = keyFieldOf(key, host_.columns());
+    if (!field || keyTypeOf(host_.columns()[*field]) != 'C') {
+        rt::raiseError(dbfcdx(rt::kGenDataType, 1026));
+        return;
+    }
+    const dbf::Column& col = host_.columns()[*field];
+    if (col.width == 0) {
+        rt::raiseError(dbfcdx(34, 1026));
+        return;
+    }
+    if (!cond.empty()) {
+        rt::raiseError(dbfcdx(rt::kGenDataType, 1053));
+        return;
+    }
+
+    std::string bagFile =
+        bagName.empty() ? productionBagPath(host_.filePath()) : bagFileName(bagName);
+    bool askedNew = tagName.empty();
+    std::string name = askedNew ? tagNameOf(splitName(bagFile).base) : tagNameOf(tagName);
+    bool production = isProductionBag(bagFile, host_.fileName());
+
+    if (!pending_ || (pending_->coversAll() && !pending_->additive)) {
+        for (size_t i = bags_.size(); i-- > 0;)
+            if (!isProductionBag(bags_[i]->fileName(), host_.fileName())) closeBag(i);
+    }
+
+    Bag* bag = nullptr;
+    size_t index = bags_.size();
+    for (size_t i = 0; i < bags_.size(); ++i)
+        if (namesSameBag(bagFile, bags_[i]->path()) || namesSameBag(bagFile, bags_[i]->fileName()))
+            index = i;
+    if (index < bags_.size() && askedNew) {
+        closeBag(index);
+        index = bags_.size();
+    }
+    bool wasOpen = index < bags_.size();
+    std::unique_ptr<Bag> opened;
+    bool fresh = false;
+    if (wasOpen) {
+        bag = bags_[index].get();
+    } else {
+        std::string fileName;
+        auto file = openBagFile(bagFile, true, &fileName);
+        if (!file) return;
+        if (file->size() == 0 || askedNew) {
+            opened = Bag::create(std::move(file), fileName);
+            fresh = true;
+        } else {
+            try {
+                opened = Bag::load(std::move(file), fileName, &host_.columns());
+            } catch (const Corrupt&) {
+                // A file that does not load counts as new.
+                auto again = openBagFile(bagFile, true, &fileName);
+                if (!again) return;
+                opened = Bag::create(std::move(again), fileName);
+                fresh = true;
+            }
+        }
+        bag = opened.get();
+    }
+
+    if (!fresh) {
+        if (Tag* old = bag->findTag(name)) {
+            if (bag->tags().size() == 1) {
+                fresh = true;
+            } else {
+                bag->removeTag(old);
+            }
+        }
+        if (bag->tags().empty()) fresh = true;
+        if (fresh) bag->makeNew();
+    }
+
+    TagSpec spec;
+    spec.name = name;
+    spec.keyText = key;
+    spec.conditionText = cond;
+    spec.keyType = 'C';
+    spec.keyLength = std::min<uint32_t>(col.width, kMaxKeyLength);
+    spec.unique = unique.value_or(false);
+    if (pending_) {
+        spec.descending = pending_->descending;
+        spec.custom = pending_->custom;
+        spec.temporary = pending_->temporary;
+    }
+    spec.keyColumn = static_cast<int>(*field);
+    spec.keyOffset = col.offset;
+    spec.keyWidth = col.width;
+    TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
+                           host_.recordLength(), host_.recordCount());
+    Tag* tag = nullptr;
+    try {
+        tag = &bag->addTag(spec, &source, sort_);
+    } catch (const BuildAborted&) {
+        if (wasOpen) stale_[index] = true;
+        order_ = 0;
+        return;
+    }
+    bag->endWrite();
+
+    if (!wasOpen) {
+        if (production && !host_.productionIndex()) {
+            host_.setProductionIndex(true);
+            if (!host_.storedProductionBit() && !host_.isReadOnly()) host_.writeHeader();
+        }
+        if (production || bags_.empty()) {
+            bags_.insert(bags_.begin(), std::move(opened));
+            stale_.insert(stale_.begin(), false);
+        } else {
+            bags_.push_back(std::move(opened));
+            stale_.push_back(false);
+        }
+    }
+    order_ = orderOf(tag);
+    pending_.reset();
+    dropPosition();
+    host_.goTop();
+}
+
+}  // namespace velmora::tables::cdx

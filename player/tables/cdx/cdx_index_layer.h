@@ -1,0 +1,94 @@
+// The CDX index layer of one open table: its bags, the controlling order, the pending index
+// condition and the position in the controlling tag.
+//
+// Orders are numbered from 1 across the bags, bags in list order, tags within a bag by their
+// header offsets. Damage met while reading a bag is raised as DBFCDX 32/1012 "Corruption
+// detected" with the bag's file name; the operation then fails (a move gives the end of file).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/runtime/value.h"
+#include "player/tables/cdx/bag.h"
+#include "player/tables/workarea/index_layer.h"
+
+namespace velmora::tables::cdx {
+
+// What ORDCONDSET leaves for the next ORDCREATE.
+struct PendingCondition {
+    std::string condition;  // condition text, "" for none
+    bool all = true;
+    bool descending = false;
+    bool additive = false;
+    bool custom = false;
+    bool temporary = false;
+    uint32_t startRecord = 0;
+    bool coversAll() const { return all && condition.empty(); }
+};
+
+class CdxIndexLayer final : public IndexLayer {
+  public:
+    explicit CdxIndexLayer(IndexHost& host) : host_(host) {}
+
+    // IndexLayer
+    bool openProduction() override;
+    bool hasOrder() const override { return order_ != 0; }
+    uint32_t first() override;
+    uint32_t last() override;
+    uint32_t next(uint32_t current) override;
+    uint32_t previous(uint32_t current) override;
+    void noteKeys(uint32_t n, std::string_view record) override;
+    void replaceKeys(uint32_t n, std::string_view record) override;
+    void insertKeys(uint32_t n, std::string_view record) override;
+    void rebuildEmpty() override;
+    void commit() override;
+    void close() override;
+
+    // The facade's operations on this table.
+    bool addBag(const std::string& name);
+    void createTag(const std::string& bagName, const std::string& tagName,
+                   const std::string& keyText, std::optional<bool> unique);
+    void setCondition(PendingCondition c) { pending_ = std::move(c); }
+    int indexOrd() const { return order_; }
+    rt::Value keyVal();
+    uint32_t keyCount();
+    uint32_t keyNo();
+
+    const std::vector<std::unique_ptr<Bag>>& bags() const { return bags_; }
+    // Sort settings for builds (tests force small runs with them).
+    void setSortOptions(SortOptions s) { sort_ = std::move(s); }
+
+  private:
+    Tag* controlling(Bag** bag = nullptr);
+    int orderOf(const Tag* tag) const;
+    void dropPosition() { cursor_.reset(); }
+    TagCursor& cursor(Tag& tag);
+    // Puts the cursor on the current record's key; true when it stands on exactly that pair.
+    bool findCurrent(Tag& tag, uint32_t current);
+    void corruption(const std::string& fileName);
+    std::unique_ptr<io::File> openBagFile(const std::string& name, bool create,
+                                          std::string* fileName);
+    void refresh();
+    void closeBag(size_t i);
+    uint32_t step(bool forward, uint32_t current);
+    uint32_t edge(bool firstKey);
+
+    IndexHost& host_;
+    std::vector<std::unique_ptr<Bag>> bags_;
+    std::vector<bool> stale_;  // bags whose keys lag behind written records
+    int order_ = 0;
+    std::optional<PendingCondition> pending_;
+    std::unique_ptr<TagCursor> cursor_;
+    Tag* cursorTag_ = nullptr;
+    std::optional<std::pair<uint32_t, std::string>> noted_;  // record and its bytes before change
+    SortOptions sort_;
+};
+
+// The current work area's CDX layer, or null (empty area, or another layer installed).
+CdxIndexLayer* currentCdxLayer(const char* operation, IndexHost** host = nullptr);
+
+}  // namespace velmora::tables::cdx
