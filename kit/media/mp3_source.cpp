@@ -80,10 +80,6 @@ std::unique_ptr<Mp3Source> Mp3Source::openFd(int fd, std::string* why) {
         *why = "it holds no MP3 audio";
         return nullptr;
     }
-    // From here on every frame comes out in this format.
-    mpg123_format_none(handle);
-    mpg123_format(handle, source->rate_, source->channels_, MPG123_ENC_SIGNED_16);
-
     if (mpg123_scan(handle) != MPG123_OK) {
         *why = "it could not be read to its end";
         return nullptr;
@@ -94,20 +90,38 @@ std::unique_ptr<Mp3Source> Mp3Source::openFd(int fd, std::string* why) {
         return nullptr;
     }
     source->frames_ = frames;
+    source->startRate_ = source->rate_;
     return source;
 }
 
 size_t Mp3Source::read(unsigned char* out, size_t bytes) {
+    if (formatChanged_) takeFormat();
     int empty = 0;
     while (!ended_) {
         size_t done = 0;
         int rc = mpg123_read(handle_, out, bytes, &done);
-        // The last bytes come with MPG123_DONE: they count like any others.
-        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) ended_ = true;
+        // The last bytes come with MPG123_DONE: they count like any others. Bytes that come with
+        // MPG123_NEW_FORMAT are still in the format before it.
+        if (rc == MPG123_NEW_FORMAT)
+            formatChanged_ = true;
+        else if (rc != MPG123_OK)
+            ended_ = true;
         if (done > 0) return done;
+        if (formatChanged_) takeFormat();
         if (++empty >= kMaxEmptyReads) ended_ = true;
     }
     return 0;
+}
+
+void Mp3Source::takeFormat() {
+    formatChanged_ = false;
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        channels <= 0)
+        ended_ = true;
+    else
+        rate_ = rate, channels_ = channels;
 }
 
 }  // namespace velmora::media

@@ -2,8 +2,9 @@
 //
 // The length comes from a full scan of the frames, so a truncated file reports what it really
 // holds (not what its header promises), and the encoder's delay and padding are trimmed when the
-// file says how much they are. The output format is fixed at open: frames of another rate or
-// channel count later in the stream are converted to it.
+// file says how much they are. A stream may change its rate or channel count on the way (files
+// put together from others do); rate() and channels() always give the format of the samples
+// that the last read() returned.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +30,10 @@ class Mp3Source {
 
     long rate() const { return rate_; }
     int channels() const { return channels_; }
-    // Samples per channel of the whole song, and that as milliseconds (rounded down).
+    // Samples per channel of the whole song, and that as milliseconds (rounded down), at the
+    // format the song starts with.
     int64_t frames() const { return frames_; }
-    int64_t lengthMs() const { return frames_ * 1000 / rate_; }
+    int64_t lengthMs() const { return frames_ * 1000 / startRate_; }
 
     // Decodes up to `bytes` bytes of samples into out and returns how many it wrote; 0 once the
     // song has ended (its end, a read error or a frame the decoder gives up on).
@@ -39,12 +41,16 @@ class Mp3Source {
 
   private:
     Mp3Source(mpg123_handle_struct* handle, int fd);
+    // Takes the stream's new format; ends the song when there is none.
+    void takeFormat();
 
     mpg123_handle_struct* handle_;
     int fd_;
     long rate_ = 0;
     int channels_ = 0;
+    long startRate_ = 0;
     int64_t frames_ = 0;
+    bool formatChanged_ = false;
     bool ended_ = false;
 };
 

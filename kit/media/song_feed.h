@@ -1,5 +1,5 @@
 // A song's samples in the device's format, decoded as the device asks for them: the song's own
-// rate and channel count are converted to the device's.
+// rate and channel count (which may change on the way) are converted to the device's.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,18 @@ class SongFeed {
     SongFeed(std::unique_ptr<Mp3Source> source, _SDL_AudioStream* stream);
     // Decodes one more chunk into the converter; false once the song has ended.
     bool decodeMore();
+    // A converter for the source's new format; what the old one holds moves to carry_.
+    bool switchFormat();
+    void endOfInput();
 
     std::unique_ptr<Mp3Source> source_;
     _SDL_AudioStream* stream_;
+    long rate_;  // the format stream_ converts from
+    int channels_;
     std::vector<unsigned char> chunk_;
+    // Device samples converted before a change of format, given out before the converter's.
+    std::vector<unsigned char> carry_;
+    size_t carryAt_ = 0;
     bool decoded_ = false;  // the whole song has gone into the converter
 };
 

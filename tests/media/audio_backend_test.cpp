@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
+
 #include "tests/media/fixtures.h"
 
 namespace velmora::media {
+
+// Names the device in the test list.
+void PrintTo(AudioOptions::Device device, std::ostream* os) {
+    *os << (device == AudioOptions::Device::Silent ? "silent device" : "SDL device");
+}
+
 namespace {
 
 using testing::fixture;

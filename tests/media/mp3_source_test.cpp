@@ -124,6 +124,27 @@ TEST(SongFeed, GivesTheWholeSongInTheDeviceFormat) {
     }
 }
 
+// Half a second at 16000 Hz mono, then half a second at 44100 Hz stereo: both halves come out,
+// the second through a converter of its own.
+TEST(SongFeed, PlaysThroughAChangeOfFormat) {
+    std::string why;
+    auto feed = SongFeed::create(open("mixed.mp3"), &why);
+    ASSERT_NE(feed, nullptr) << why;
+    std::vector<int16_t> out(1000 * 2);
+    int64_t frames = 0;
+    bool heardSecondHalf = false;
+    while (int got = feed->take(out.data(), 1000)) {
+        frames += got;
+        // Sound well past the first half's end can only come from the second.
+        if (frames > 44100 * 6 / 10)
+            for (int i = 0; i < got * 2; ++i)
+                heardSecondHalf |= out[i] != 0;
+    }
+    EXPECT_TRUE(heardSecondHalf);
+    EXPECT_GT(frames, 44100 * 95 / 100) << "device frames";
+    EXPECT_LT(frames, 44100 * 13 / 10) << "device frames";
+}
+
 TEST(Mp3Source, FilesWithoutMp3AudioAreRefusedWithAReason) {
     struct Case {
         std::string path;
