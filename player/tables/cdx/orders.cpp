@@ -3,6 +3,7 @@
 #include "player/runtime/call_stack.h"
 #include "player/runtime/error.h"
 #include "player/tables/cdx/cdx_index_layer.h"
+#include "player/tables/cdx/key_expr.h"
 
 namespace velmora::tables {
 
@@ -56,7 +57,7 @@ bool ORDCONDSET(const std::vector<rt::Value>& args) {
 }
 
 void ORDCREATE(const rt::Value& bagName, const rt::Value& tagName, const rt::Value& keyText,
-               const rt::Value& /*keyBlock*/, const rt::Value& unique) {
+               const rt::Value& keyBlock, const rt::Value& unique) {
     rt::ProcScope frame("ORDCREATE", rt::FrameKind::Library);
     std::string bag = textOr(bagName), tag = textOr(tagName);
     if ((bag.empty() && tag.empty()) || !keyText.isText()) {
@@ -65,8 +66,14 @@ void ORDCREATE(const rt::Value& bagName, const rt::Value& tagName, const rt::Val
         rt::raiseError(e);
         return;
     }
-    auto* layer = currentCdxLayer("ORDCREATE");
+    IndexHost* host = nullptr;
+    auto* layer = currentCdxLayer("ORDCREATE", &host);
     if (layer == nullptr) return;
+    // A key text that names no field: the key block is run once, so that what it reads
+    // (a name that is neither a field nor a variable) fails the way it fails anywhere else.
+    if (!cdx::keyFieldOf(keyText.text(), host->columns()) && keyBlock.isClosure() &&
+        keyBlock.closure().body)
+        keyBlock.closure().body();
     std::optional<bool> u;
     if (unique.isLogical()) u = unique.logical();
     layer->createTag(bag, tag, keyText.text(), u);

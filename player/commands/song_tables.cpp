@@ -1,0 +1,59 @@
+#include "player/commands/song_tables.h"
+
+#include "player/runtime/call_stack.h"
+#include "player/runtime/variables.h"
+#include "player/tables/cdx/orders.h"
+#include "player/tables/io/file.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::commands {
+
+namespace tb = velmora::tables;
+
+namespace {
+
+// FILE() and FERASE(): an existing index file is deleted; a failed deletion is ignored.
+void eraseIfPresent(const char* name) {
+    auto& fs = tb::io::fileSystem();
+    if (auto path = fs.resolve(name)) fs.remove(*path);
+}
+
+// Steps 3 and 5: the table in a new area, a plain condition over all records, the tag NOME.
+void rebuildTag(const char* table, int line) {
+    tb::DBUSEAREA(true, rt::Value(), table, rt::Value(), rt::Value(), false);
+    std::vector<rt::Value> cond(7);
+    cond[6] = rt::Value::integer(tb::RECNO());
+    tb::ORDCONDSET(cond);
+    rt::Closure key{"OPENBASEX", line, [] { return rt::readName("nome"); }};
+    tb::ORDCREATE(table, "NOME", "nome", rt::Value(key), rt::Value());
+}
+
+}  // namespace
+
+rt::Value OPENBASEX() {
+    rt::ProcScope frame("OPENBASEX");
+    tb::DBCLOSEALL();
+    eraseIfPresent("ARQ.CDX");
+    eraseIfPresent("SINGLE.CDX");
+
+    rebuildTag("ARQ", 1);
+    tb::DBCLOSEALL();
+    rebuildTag("SINGLE", 2);
+    tb::DBCLOSEALL();
+
+    tb::DBSELECTAREA(rt::Value("1"));
+    tb::DBUSEAREA(false, rt::Value(), "ARQ", rt::Value(), rt::Value(), false);
+    tb::DBSETINDEX(rt::Value("ARQ"));
+    tb::DBSELECTAREA(rt::Value("2"));
+    tb::DBUSEAREA(false, rt::Value(), "SINGLE", rt::Value(), rt::Value(), false);
+    tb::DBSETINDEX(rt::Value("SINGLE"));
+    return rt::Value();
+}
+
+rt::Value CLOSEBASEX() {
+    rt::ProcScope frame("CLOSEBASEX");
+    tb::DBCLOSEALL();
+    return rt::Value();
+}
+
+}  // namespace velmora::commands
