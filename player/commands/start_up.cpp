@@ -1,11 +1,13 @@
 #include "player/commands/start_up.h"
 
 #include "player/runtime/error_stop.h"
+#include "player/runtime/host.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/start_settings.h"
 #include "player/runtime/value.h"
 #include "player/runtime/variables.h"
 #include "player/tables/memvar/memvar.h"
+#include "player/tables/workarea/commands.h"
 
 namespace velmora::commands {
 
@@ -15,13 +17,17 @@ void runStartSequence() {
     rt::selectCharacterSet("EN");
     rt::selectMessageLanguage("EN");
     rt::resetSettings();
+    // The table driver: plain names read the current work area's fields first, and the error
+    // stop closes all tables through it.
+    tables::installFieldSource();
+    rt::setCloseAllTablesHook(tables::DBCLOSEALL);
     // From here on every run-time error goes to the program's handler.
     rt::installErrorStop();
 }
 
 void mainFirstHalf(rt::ProcScope& main) {
     main.setLine(__LINE__);
-    rt::setDefaultTableDriver("DBFCDX");
+    tables::RDDSETDEFAULT(Value("DBFCDX"));
 
     main.setLine(__LINE__);
     rt::SETCENTURY(Value("ON"));

@@ -6,7 +6,6 @@ namespace velmora::rt {
 
 namespace {
 struct StartSettings {
-    std::string driver = "DBFCDX";
     std::string characterSet = "EN";
     std::string language = "EN";
     bool balloon = false;
@@ -23,12 +22,6 @@ T swapIn(T& slot, T value) {
 }
 }  // namespace
 
-std::string defaultTableDriver() {
-    return state().driver;
-}
-std::string setDefaultTableDriver(std::string name) {
-    return swapIn(state().driver, std::move(name));
-}
 std::string characterSet() {
     return state().characterSet;
 }

@@ -1,15 +1,11 @@
-// Start-up choices that belong to no numbered setting: the default table driver, the character
-// set and message language, and the tooltip style that the window kit reads when it defines a
-// window. Each setter returns the value before the call.
+// Start-up choices that belong to no numbered setting: the character set and message language, and
+// the tooltip style that the window kit reads when it defines a window. Each setter returns the
+// value before the call.
 #pragma once
 
 #include <string>
 
 namespace velmora::rt {
-
-// The driver that table opens without a driver name use ("DBFCDX", the only one there is).
-std::string defaultTableDriver();
-std::string setDefaultTableDriver(std::string name);
 
 // Character set and message language ("EN": single-byte text, English error descriptions).
 std::string characterSet();

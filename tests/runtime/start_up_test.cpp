@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include "player/runtime/error_stop.h"
+#include "player/runtime/fields.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/start_settings.h"
 #include "player/runtime/variables.h"
+#include "player/tables/workarea/commands.h"
 #include "tests/runtime/fake_host.h"
 
 namespace velmora::commands {
@@ -36,6 +38,7 @@ class StartUp : public ::testing::Test {
         rt::resetVariables();
         rt::resetStartSettings();
         rt::CallStack::frames().clear();
+        tables::resetWorkAreasForTests();
     }
     void TearDown() override {
         main_.reset();
@@ -43,6 +46,8 @@ class StartUp : public ::testing::Test {
         rt::setHost(nullptr);
         rt::setErrorHandler(nullptr);
         rt::setFaultHandler(nullptr);
+        rt::setCloseAllTablesHook(nullptr);
+        rt::setFieldSource(nullptr);
         std::filesystem::current_path(previous_);
     }
     // The start sequence and MAIN's first half; the exit code when the program stopped, else -1.
@@ -78,7 +83,7 @@ TEST_F(StartUp, FirstStartWritesTheSettingsFileAndReadsTheTitleBack) {
     EXPECT_EQ(rt::visibleVariables().size(), 5u);
     EXPECT_EQ(rt::SET(rt::kSetDateFormat).text(), "dd/mm/yyyy");
     EXPECT_TRUE(rt::SETCENTURY());
-    EXPECT_EQ(rt::defaultTableDriver(), "DBFCDX");
+    EXPECT_EQ(tables::RDDSETDEFAULT(), "DBFCDX");
     EXPECT_TRUE(rt::tooltipBalloon());
     EXPECT_EQ(rt::characterSet(), "EN");
     EXPECT_EQ(rt::messageLanguage(), "EN");
