@@ -35,6 +35,7 @@ CdxIndexLayer* currentCdxLayer(const char* operation, IndexHost** host) {
 void CdxIndexLayer::corruption(const std::string& fileName) {
     rt::ErrorRecord e = dbfcdx(rt::kGenCorruption, 1012);
     e.fileName = fileName;
+    e.canDefault = true;
     rt::raiseError(e);
 }
 
@@ -160,6 +161,13 @@ bool CdxIndexLayer::findCurrent(Tag& tag, uint32_t current) {
     return c.entry().recno == current && c.entry().key == key;
 }
 
+uint32_t CdxIndexLayer::checkedRecno(uint32_t recno) const {
+    // A key of a record the table does not have: the bag is damaged.
+    if (recno == 0 || recno > host_.recordCount())
+        throw Corrupt("key of a record beyond the table");
+    return recno;
+}
+
 uint32_t CdxIndexLayer::edge(bool firstKey) {
     refresh();
     Bag* bag = nullptr;
@@ -168,7 +176,7 @@ uint32_t CdxIndexLayer::edge(bool firstKey) {
     try {
         TagCursor& c = cursor(*tag);
         bool ok = firstKey ? c.first() : c.last();
-        return ok ? c.entry().recno : 0;
+        return ok ? checkedRecno(c.entry().recno) : 0;
     } catch (const Corrupt&) {
         dropPosition();
         corruption(bag->fileName());
@@ -191,7 +199,7 @@ uint32_t CdxIndexLayer::step(bool forward, uint32_t current) {
             ok = c.previous();
         else
             ok = c.last();
-        return ok ? c.entry().recno : 0;
+        return ok ? checkedRecno(c.entry().recno) : 0;
     } catch (const Corrupt&) {
         dropPosition();
         corruption(bag->fileName());

@@ -76,6 +76,7 @@ class CdxIndexLayer final : public IndexLayer {
     void closeBag(size_t i);
     uint32_t step(bool forward, uint32_t current);
     uint32_t edge(bool firstKey);
+    uint32_t checkedRecno(uint32_t recno) const;
 
     IndexHost& host_;
     std::vector<std::unique_ptr<Bag>> bags_;

@@ -1,0 +1,245 @@
+// The index layer inside a work area: bags opened with their table, DBSETINDEX and the order
+// queries, emptying, damaged bags, and records written while a bag is open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "player/tables/cdx/checker.h"
+#include "player/tables/cdx/orders.h"
+#include "player/tables/io/posix_file_system.h"
+#include "player/tables/workarea/commands.h"
+#include "player/tables/workarea/index_layer.h"
+#include "tests/cdx/seed.h"
+#include "tests/dbf/support/table_test_support.h"
+
+namespace velmora::tables {
+namespace {
+
+using testing::ErrorWatch;
+using testing::ScratchDir;
+
+std::string padTo(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+std::string tableWith(uint8_t width, const std::vector<std::string>& values) {
+    std::string records;
+    for (auto& v : values)
+        records += " " + padTo(v, width);
+    return testing::rawTable(0x03, 65, {{"NOME", 'C', width}}, records, true,
+                             static_cast<uint32_t>(values.size()));
+}
+
+cdx::CheckReport checkFile(const std::string& path) {
+    io::PosixFileSystem fs;
+    int os = 0;
+    auto f = fs.open(path, io::OpenMode::ReadShared, &os);
+    if (!f) return {{"cannot open " + path}, {}};
+    cdx::PageFile pages(std::move(f));
+    return cdx::checkBag(pages);
+}
+
+class LayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::resetEngine();
+        installIndexLayer();
+    }
+    void TearDown() override {
+        DBCLOSEALL();
+        testing::resetEngine();
+    }
+    // Opens the table in area 1 and builds the tag NOME into its production bag.
+    void build(const std::string& name) {
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
+        ORDCONDSET();
+        ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
+    }
+    std::vector<long> walk(bool forward) {
+        std::vector<long> out;
+        forward ? DBGOTOP() : DBGOBOTTOM();
+        while (forward ? !EOF_() : !BOF()) {
+            out.push_back(RECNO());
+            DBSKIP(forward ? 1 : -1);
+            if (out.size() > 100000) break;
+        }
+        return out;
+    }
+
+    ScratchDir dir;
+    ErrorWatch watch{true};
+};
+
+TEST_F(LayerTest, EmptyTableGivesEndOfFileAndZeroCounts) {
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:10"});
+    build("ARQ");
+    EXPECT_EQ(INDEXORD(), 1);
+    EXPECT_TRUE(EOF_());
+    EXPECT_EQ(ORDKEYCOUNT(), 0);
+    EXPECT_EQ(ORDKEYNO(), 0);
+    EXPECT_TRUE(ORDKEYVAL().isNil());
+    DBCLOSEALL();
+    EXPECT_EQ(testing::readBytes(dir.file("ARQ.cdx")).size(), 3072u);
+    EXPECT_TRUE(watch.errors.empty());
+}
+
+TEST_F(LayerTest, OrderRunsByBytesAndQueriesAgree) {
+    std::vector<std::string> values = {"b", "B", "a", "", "A", "a", "Zed", "\xE9t\xE9"};
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(12, values));
+    build("ARQ");
+    std::vector<long> expect = {4, 5, 2, 7, 3, 6, 1, 8};
+    EXPECT_EQ(walk(true), expect);
+    std::reverse(expect.begin(), expect.end());
+    EXPECT_EQ(walk(false), expect);
+    EXPECT_EQ(ORDKEYCOUNT(), 8);
+    DBGOTOP();
+    for (long i = 1; !EOF_(); ++i, DBSKIP(1)) {
+        EXPECT_EQ(ORDKEYNO(), i);
+        ASSERT_TRUE(ORDKEYVAL().isText());
+        EXPECT_EQ(ORDKEYVAL().text(), padTo(values[RECNO() - 1], 12));
+    }
+    EXPECT_EQ(ORDKEYNO(), 0);
+    EXPECT_TRUE(ORDKEYVAL().isNil());
+    EXPECT_EQ(ORDBAGEXT(), ".cdx");
+}
+
+TEST_F(LayerTest, ProductionBagOpensWithoutOrderAndDbSetIndexMakesItControl) {
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"c", "a", "b"}));
+    build("ARQ");
+    DBCLOSEALL();
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    EXPECT_EQ(INDEXORD(), 0);
+    EXPECT_EQ(ORDKEYCOUNT(), 3);  // record count without an order
+    DBGOTO(3);
+    DBSETINDEX(rt::Value(dir.file("arq")));
+    EXPECT_EQ(INDEXORD(), 1);
+    EXPECT_EQ(RECNO(), 2);  // first in key order
+    DBSKIP(1);
+    DBSETINDEX(rt::Value(dir.file("ARQ.CDX")));  // already open while an order controls
+    EXPECT_EQ(RECNO(), 3);
+    EXPECT_TRUE(watch.errors.empty());
+}
+
+TEST_F(LayerTest, EmptyingRebuildsTheFreshBagAndKeepsTheOrder) {
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"c", "a", "b"}));
+    build("ARQ");
+    DBZAP();
+    EXPECT_EQ(INDEXORD(), 1);
+    EXPECT_TRUE(EOF_());
+    EXPECT_EQ(ORDKEYCOUNT(), 0);
+    DBCLOSEALL();
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    EXPECT_EQ(bag.size(), 3072u);
+    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx")).ok());
+}
+
+TEST_F(LayerTest, AppendsAndEditsWithTheBagOpenKeepTheOrder) {
+    uint32_t seed = cdx::testing::testSeed(7);
+    std::mt19937 rng(seed);
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"m"}));
+    build("ARQ");
+    std::vector<std::string> model = {"m"};
+    for (int i = 0; i < 60; ++i) {
+        std::string v(1 + rng() % 3, static_cast<char>('a' + rng() % 5));
+        if (i % 4 == 3) {
+            DBGOTO(1 + static_cast<long>(rng() % model.size()));
+            model[RECNO() - 1] = v;
+        } else {
+            DBAPPEND();
+            model.push_back(v);
+        }
+        assignField("NOME", rt::Value(v));
+    }
+    std::vector<long> expect(model.size());
+    for (size_t i = 0; i < expect.size(); ++i)
+        expect[i] = static_cast<long>(i + 1);
+    std::stable_sort(expect.begin(), expect.end(), [&](long a, long b) {
+        return padTo(model[a - 1], 10) < padTo(model[b - 1], 10);
+    });
+    EXPECT_EQ(walk(true), expect);
+    DBCLOSEALL();
+    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx")).ok());
+}
+
+// Damaged bags beside a valid table: the table's open fails with "Corruption detected".
+TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"c", "a", "b"}));
+    build("ARQ");
+    DBCLOSEALL();
+    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
+    auto put16 = [](std::string s, size_t at, unsigned v) {
+        s[at] = static_cast<char>(v & 0xFF), s[at + 1] = static_cast<char>(v >> 8);
+        return s;
+    };
+    auto put32 = [](std::string s, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"exactly 1024 bytes", good.substr(0, 1024)},
+        {"a few bytes", good.substr(0, 7)},
+        {"key length 241", put16(good, 1536 + 12, 241)},
+        {"root offset equal to the file size", put32(good, 1536, 3072)},
+        {"root offset not on a page", put32(good, 1536, 2561)},
+        {"directory root beyond the file", put32(good, 0, 4096)},
+        {"directory names a header beyond the file", put32(good, 1024 + 24, 0x600000 | 0x4000)},
+        {"no key text", put16(put16(good, 1536 + 510, 1), 1536 + 512, 0)},
+        {"key text naming no field", put32(good, 1536 + 512, 0x656D616E ^ 0x01010101)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeBytes(dir.file("ARQ.cdx"), c.bytes);
+        watch.errors.clear();
+        EXPECT_FALSE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+        ASSERT_FALSE(watch.errors.empty());
+        const rt::ErrorRecord& e = watch.errors.back();
+        EXPECT_EQ(e.subsystem, "DBFCDX");
+        EXPECT_EQ(e.genCode, 32);
+        EXPECT_EQ(e.subCode, 1012);
+        EXPECT_EQ(e.description, "Corruption detected");
+        DBCLOSEALL();
+    }
+}
+
+// Damage below the header checks: walking both ways ends, with the error or without one.
+TEST_F(LayerTest, DamagedPagesNeverHangAWalk) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 400; ++i)
+        values.push_back("k" + std::to_string(i * 7919 % 1000));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(40, values));
+    build("ARQ");
+    DBCLOSEALL();
+    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
+    uint32_t seed = cdx::testing::testSeed(99);
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 150; ++round) {
+        std::string bad = good;
+        size_t n = 1 + rng() % 8;
+        for (size_t k = 0; k < n; ++k)
+            bad[2560 + rng() % (bad.size() - 2560)] = static_cast<char>(rng());
+        if (round % 5 == 0) {  // a sibling link pointing back at an earlier leaf
+            size_t page = 2560 + 512 * (1 + rng() % ((bad.size() - 2560) / 512 - 1));
+            uint32_t to = 2560;
+            for (int i = 0; i < 4; ++i)
+                bad[page + 8 + i] = static_cast<char>((to >> (8 * i)) & 0xFF);
+        }
+        testing::writeBytes(dir.file("ARQ.cdx"), bad);
+        if (!DBUSEAREA(true, rt::Value(), dir.file("ARQ"))) continue;
+        DBSETINDEX(rt::Value(dir.file("ARQ")));
+        EXPECT_LE(walk(true).size(), values.size() * 2);
+        EXPECT_LE(walk(false).size(), values.size() * 2);
+        ORDKEYCOUNT();
+        ORDKEYNO();
+        DBCLOSEALL();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::tables
