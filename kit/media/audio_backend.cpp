@@ -67,6 +67,8 @@ class AudioBackend : public MediaBackend {
     }
 
     int64_t position() const override {
+        // Reading the position is where the program polls; no backend is ever made const.
+        const_cast<AudioBackend*>(this)->replaceLostDevice();
         std::lock_guard<std::mutex> lock(mutex_);
         if (finished_) return length_;
         // Until the last sample has gone out the song has not reached its end, whatever the
@@ -107,13 +109,23 @@ class AudioBackend : public MediaBackend {
         RenderFn render = [this](int16_t* out, int frames) { this->render(out, frames); };
         std::string why;
         if (options_.device == AudioOptions::Device::Automatic)
-            device_ = openSdlDevice(render, &why);
+            device_ = options_.openDevice ? options_.openDevice(render, &why)
+                                          : openSdlDevice(render, &why);
         if (!device_) {
             device_ = openSilentDevice(render);
             if (options_.device == AudioOptions::Device::Automatic)
                 notify({Notice::Kind::Device, "",
                         "No sound device could be opened (" + why + "); songs play silently."});
         }
+    }
+
+    // A device that has gone away would hold the song where it is for good; the silent device
+    // takes over, so the song still ends. Checked where the program polls the position.
+    void replaceLostDevice() {
+        if (!device_ || !device_->lost()) return;
+        device_.reset();
+        device_ = openSilentDevice([this](int16_t* out, int frames) { render(out, frames); });
+        notify({Notice::Kind::Device, "", "The sound device has gone away; songs play silently."});
     }
 
     // On the device's thread.

@@ -18,6 +18,8 @@ using RenderFn = std::function<void(int16_t* out, int frames)>;
 class AudioDevice {
   public:
     virtual ~AudioDevice() = default;  // stops the thread: no render call after it returns
+    // True once the device has gone away (unplugged, its sound server ended) and asks no more.
+    virtual bool lost() const { return false; }
 };
 
 // SDL's default audio output, already running; null with *why set when none can be opened.

@@ -40,6 +40,8 @@ class SdlDevice : public AudioDevice {
         if (initialized_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+
   private:
     static void callback(void* self, Uint8* stream, int bytes) {
         auto* device = static_cast<SdlDevice*>(self);

@@ -40,7 +40,9 @@ class AudioBackendTest : public ::testing::TestWithParam<AudioOptions::Device> {
   protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        media_ = makeAudioBackend({GetParam()});
+        AudioOptions options;
+        options.device = GetParam();
+        media_ = makeAudioBackend(options);
         media_->setNoticeHandler(log_.handler());
     }
     void TearDown() override {
