@@ -243,3 +243,48 @@ TEST_F(LayerTest, DamagedPagesNeverHangAWalk) {
 
 }  // namespace
 }  // namespace velmora::tables
+
+#ifdef CDXTOOL_PATH
+namespace velmora::tables {
+namespace {
+
+std::string run(const std::string& cmd, int* status) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    *status = pclose(p);
+    return out;
+}
+
+TEST_F(LayerTest, CdxtoolChecksAgainstTheTableAndDumpsKeysInOrder) {
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"pear", "apple", "fig"}));
+    build("ARQ");
+    DBCLOSEALL();
+    const std::string tool = CDXTOOL_PATH;
+    int status = 0;
+    std::string out =
+        run(tool + " check " + dir.file("ARQ.cdx") + " " + dir.file("ARQ.DBF"), &status);
+    EXPECT_EQ(status, 0) << out;
+    out = run(tool + " dump " + dir.file("ARQ.cdx") + " nome", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("2\tapple\n3\tfig\n1\tpear\n"), std::string::npos) << out;
+
+    // A table whose records no longer match the tag.
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"pear", "apple", "kiwi"}));
+    out = run(tool + " check " + dir.file("ARQ.cdx") + " " + dir.file("ARQ.DBF"), &status);
+    EXPECT_NE(status, 0) << out;
+    // A right sibling link that is not there.
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    bag[2560 + 8] = 0;
+    testing::writeBytes(dir.file("ARQ.cdx"), bag);
+    out = run(tool + " check " + dir.file("ARQ.cdx"), &status);
+    EXPECT_NE(status, 0) << out;
+    EXPECT_NE(out.find("right sibling"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace velmora::tables
+#endif
