@@ -81,13 +81,16 @@ int SongFeed::take(int16_t* out, int frames) {
     const int wanted = frames * kFrameBytes;
     auto* bytes = reinterpret_cast<unsigned char*>(out);
     int written = 0;
-    if (carryAt_ < carry_.size()) {
-        int n = static_cast<int>(std::min<size_t>(carry_.size() - carryAt_, wanted));
-        std::copy_n(carry_.begin() + static_cast<std::ptrdiff_t>(carryAt_), n, bytes);
-        carryAt_ += static_cast<size_t>(n);
-        written = n;
-    }
     while (written < wanted) {
+        // What came before a change of format goes first (decodeMore() may add to it).
+        if (carryAt_ < carry_.size()) {
+            size_t n =
+                std::min<size_t>(carry_.size() - carryAt_, static_cast<size_t>(wanted - written));
+            std::copy_n(carry_.begin() + static_cast<std::ptrdiff_t>(carryAt_), n, bytes + written);
+            carryAt_ += n;
+            written += static_cast<int>(n);
+            continue;
+        }
         // Top up until the converter holds enough or the song has all gone in.
         if (SDL_AudioStreamAvailable(stream_) < wanted - written && decodeMore()) continue;
         int got = SDL_AudioStreamGet(stream_, bytes + written, wanted - written);

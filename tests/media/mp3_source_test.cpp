@@ -133,16 +133,40 @@ TEST(SongFeed, PlaysThroughAChangeOfFormat) {
     std::vector<int16_t> out(1000 * 2);
     int64_t frames = 0;
     bool heardSecondHalf = false;
-    while (int got = feed->take(out.data(), 1000)) {
+    int got;
+    while ((got = feed->take(out.data(), 1000)) > 0) {
         frames += got;
         // Sound well past the first half's end can only come from the second.
         if (frames > 44100 * 6 / 10)
             for (int i = 0; i < got * 2; ++i)
                 heardSecondHalf |= out[i] != 0;
+        if (got < 1000) break;  // a short take is the end
     }
+    EXPECT_EQ(feed->take(out.data(), 1000), 0) << "nothing after a short take";
     EXPECT_TRUE(heardSecondHalf);
     EXPECT_GT(frames, 44100 * 95 / 100) << "device frames";
     EXPECT_LT(frames, 44100 * 13 / 10) << "device frames";
+}
+
+// Whatever the stream does, every take is full until a short one, and then nothing comes:
+// the device relies on that to know the song has ended. damaged.mp3 (found by the fuzz target)
+// switches from 44100 Hz mono to 12000 Hz stereo in the middle of a take.
+TEST(SongFeed, TakesAreFullUntilTheEnd) {
+    for (const char* name : {"cbr.mp3", "vbr.mp3", "mixed.mp3", "damaged.mp3"}) {
+        for (int size : {64, 1000, 4096}) {
+            SCOPED_TRACE(std::string(name) + " in takes of " + std::to_string(size));
+            std::string why;
+            auto feed = SongFeed::create(open(name), &why);
+            ASSERT_NE(feed, nullptr) << why;
+            std::vector<int16_t> out(static_cast<size_t>(size) * 2);
+            int got;
+            int takes = 0;
+            while ((got = feed->take(out.data(), size)) == size)
+                ++takes;
+            EXPECT_GT(takes, 0);
+            EXPECT_EQ(feed->take(out.data(), size), 0);
+        }
+    }
 }
 
 TEST(Mp3Source, FilesWithoutMp3AudioAreRefusedWithAReason) {
