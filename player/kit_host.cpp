@@ -1,0 +1,44 @@
+#include "player/kit_host.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "kit/boxes.h"
+#include "kit/kit.h"
+#include "kit/seams.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::player {
+
+void KitHost::showStopBox(const std::string& title, const std::string& text) {
+    if (!qApp) return SystemHost::showStopBox(title, text);
+    kit::MSGSTOP(text, title);
+}
+
+void KitHost::stopTimersAndHotKeys() {
+    if (qApp) kit::Kit::instance().stopTimersAndHotKeys();
+}
+
+void KitHost::closeAllTables() {
+    tables::DBCLOSEALL();
+}
+
+void installKitHost() {
+    static KitHost host;
+    rt::setHost(&host);
+}
+
+bool answerBoxesWithoutScreen() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal") return false;
+    kit::setBoxAnswerer([](const kit::BoxRequest& r) {
+        std::fprintf(stderr, "%s\n%s\n", r.title.c_str(), r.text.c_str());
+        std::fflush(stderr);
+        if (r.buttons == kit::BoxButtons::YesNo) return r.defaultAnswer;
+        return kit::BoxAnswer::Ok;
+    });
+    return true;
+}
+
+}  // namespace velmora::player

@@ -1,0 +1,66 @@
+#include "player/notify_menu.h"
+
+#include "kit/boxes.h"
+#include "kit/facade.h"
+#include "kit/kit.h"
+#include "player/callback_block.h"
+#include "player/command_hooks.h"
+#include "player/runtime/call_stack.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::player {
+
+namespace {
+
+constexpr int kEscape = 27;
+
+kit::Action mainBlock(int line, std::function<void()> body) {
+    return block("MAIN", line, std::move(body));
+}
+
+void mediaMethod(const char* method) {
+    kit::DOMETHOD(kMainWindow, "Player_1", method);
+}
+
+}  // namespace
+
+void defineEscapeAndNotifyMenu() {
+    kit::DEFINEHOTKEY({}, 0, kEscape, mainBlock(__LINE__, [] { FINALPROGRAM(); }));
+
+    kit::DEFINENOTIFYMENU();
+    kit::DEFINEMENUITEM("&Restore  ", mainBlock(__LINE__, [] { restoreMainWindow(); }));
+    kit::DEFINEMENUITEM("&Play     ", mainBlock(__LINE__, [] { runCommand("PRIMERO"); }));
+    kit::DEFINEMENUITEM("&Reverse  ", mainBlock(__LINE__, [] { runCommand("ANTERIOR"); }));
+    kit::DEFINEMENUITEM("&Next     ", mainBlock(__LINE__, [] { runCommand("SIGUIENTE"); }));
+    kit::DEFINEMENUITEM("&Last     ", mainBlock(__LINE__, [] { runCommand("ULTIMO"); }));
+    kit::DEFINEMENUITEM("&Stop     ", mainBlock(__LINE__, [] { mediaMethod("Stop"); }));
+    // "Pause" continues a stopped song, exactly like the continue button.
+    kit::DEFINEMENUITEM("&Pause    ", mainBlock(__LINE__, [] { mediaMethod("Resume"); }));
+    kit::DEFINEMENUITEM("&About ...", mainBlock(__LINE__, [] { runCommand("ABOUT_EN"); }));
+    kit::DEFINESEPARATOR();
+    kit::DEFINEMENUITEM("&Exit", mainBlock(__LINE__, [] { FINALPROGRAM(); }));
+    kit::ENDMENU();
+}
+
+void FINALPROGRAM() {
+    rt::ProcScope frame("FINALPROGRAM", rt::FrameKind::Command, __LINE__);
+    if (kit::MSGYESNO("Want to Finish Program ?", "Attention !!!")) {
+        frame.setLine(__LINE__);
+        kit::DOMETHOD(kMainWindow, "Release");
+    }
+}
+
+void minimizeToNotifyArea() {
+    kit::DOMETHOD(kMainWindow, "MINIMIZE");
+    kit::DOMETHOD(kMainWindow, "Hide");
+}
+
+void restoreMainWindow() {
+    kit::DOMETHOD(kMainWindow, "Restore");
+}
+
+void installReleaseSteps() {
+    kit::Kit::instance().setReleaseHook([] { tables::DBCLOSEALL(); });
+}
+
+}  // namespace velmora::player

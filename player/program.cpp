@@ -1,0 +1,33 @@
+#include "player/program.h"
+
+#include <QApplication>
+
+#include "kit/media/audio_backend.h"
+#include "kit/media_control.h"
+#include "player/commands/start_up.h"
+#include "player/kit_host.h"
+#include "player/main_window.h"
+#include "player/notify_menu.h"
+#include "player/runtime/call_stack.h"
+
+namespace velmora::player {
+
+int runProgram(int argc, char** argv) {
+    // The host first: the start sequence fixes the log paths from it.
+    installKitHost();
+    QApplication app(argc, argv);
+    // Hiding the main window, or closing a box while it is hidden, must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    answerBoxesWithoutScreen();
+    kit::setMediaFactory([] { return media::makeAudioBackend(); });
+    installReleaseSteps();
+
+    commands::runStartSequence();
+
+    rt::ProcScope main("MAIN", rt::FrameKind::Command, __LINE__);
+    commands::mainFirstHalf(main);
+    mainSecondHalf(main);
+    return 0;
+}
+
+}  // namespace velmora::player
