@@ -53,7 +53,12 @@ void session(const std::string& path) {
     DBCLOSEALL();
 }
 
-class WriteFaultTest : public ::testing::TestWithParam<TestFileSystem::WriteFault> {
+struct FaultKind {
+    TestFileSystem::WriteFault how;
+    bool sticky;  // every later write fails too, as on a full disk
+};
+
+class WriteFaultTest : public ::testing::TestWithParam<FaultKind> {
   protected:
     void SetUp() override { testing::resetEngine(); }
     void TearDown() override { testing::resetEngine(); }
@@ -79,7 +84,7 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
         SCOPED_TRACE("failing write " + std::to_string(n));
         testing::writeBytes(path, original);
         TestFileSystem fs;
-        fs.failWrite(n, GetParam());
+        fs.failWrite(n, GetParam().how, GetParam().sticky);
         ErrorWatch w;
         {
             io::ScopedFileSystem scope(&fs);
@@ -107,8 +112,11 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
         auto rows = contents(path);
         ASSERT_GE(rows.size(), 3u);
         EXPECT_EQ(rows[0].first, padded("old1"));
-        EXPECT_TRUE(rows[1].first == padded("old2") || rows[1].first == padded("edited"))
-            << rows[1].first;
+        // The edited record holds its old or its new bytes; only when every later write
+        // fails too can its own cut write leave it torn (nothing can be written to mend it).
+        if (!GetParam().sticky)
+            EXPECT_TRUE(rows[1].first == padded("old2") || rows[1].first == padded("edited"))
+                << rows[1].first;
         EXPECT_EQ(rows[2].first, padded("old3"));
         EXPECT_FALSE(rows[2].second);
         const char* appended[] = {"new4", "new5", "new6"};
@@ -126,8 +134,55 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(FailAndShort, WriteFaultTest,
-                         ::testing::Values(TestFileSystem::WriteFault::Fail,
-                                           TestFileSystem::WriteFault::Short));
+                         ::testing::Values(FaultKind{TestFileSystem::WriteFault::Fail, false},
+                                           FaultKind{TestFileSystem::WriteFault::Short, false},
+                                           FaultKind{TestFileSystem::WriteFault::Fail, true},
+                                           FaultKind{TestFileSystem::WriteFault::Short, true}));
+
+TEST(HardCommitTest, TablesWrittenToAreSyncedAtCloseAndOnlyThen) {
+    struct Case {
+        const char* what;
+        bool hardCommit;
+        void (*change)();
+        uint64_t syncs;
+    };
+    const Case cases[] = {
+        {"unchanged", true, [] { DBGOBOTTOM(); }, 0},
+        {"edited", true, [] { assignField("NOME", rt::Value("e")); }, 1},
+        {"appended", true, [] { DBAPPEND(); }, 1},
+        {"edited without hard commit", false, [] { assignField("NOME", rt::Value("e")); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::resetEngine();
+        ScratchDir dir;
+        testing::writeBytes(dir.file("T.DBF"),
+                            testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " aaaa"));
+        rt::SET(rt::kSetHardCommit, rt::Value(c.hardCommit));
+        TestFileSystem fs;
+        io::ScopedFileSystem scope(&fs);
+        ErrorWatch w;
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("T.DBF")));
+        c.change();
+        DBCLOSEALL();
+        EXPECT_EQ(fs.syncs(), c.syncs);
+    }
+    // A commit that fails is a write error, not a quiet loss.
+    testing::resetEngine();
+    ScratchDir dir;
+    testing::writeBytes(dir.file("T.DBF"), testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " a"));
+    TestFileSystem fs;
+    fs.failSync(true);
+    io::ScopedFileSystem scope(&fs);
+    ErrorWatch w;
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("T.DBF")));
+    DBAPPEND();
+    EXPECT_THROW(DBCLOSEALL(), StopError);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_EQ(w.errors[0].genCode, 24);
+    EXPECT_FALSE(USED());  // the area is emptied all the same
+    testing::resetEngine();
+}
 
 TEST(KilledWriterTest, EveryWholeRecordOfAKilledAppenderIsReadable) {
     testing::resetEngine();
