@@ -114,9 +114,10 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
         EXPECT_EQ(rows[0].first, padded("old1"));
         // The edited record holds its old or its new bytes; only when every later write
         // fails too can its own cut write leave it torn (nothing can be written to mend it).
-        if (!GetParam().sticky)
+        if (!GetParam().sticky) {
             EXPECT_TRUE(rows[1].first == padded("old2") || rows[1].first == padded("edited"))
                 << rows[1].first;
+        }
         EXPECT_EQ(rows[2].first, padded("old3"));
         EXPECT_FALSE(rows[2].second);
         const char* appended[] = {"new4", "new5", "new6"};
