@@ -106,6 +106,12 @@ int dump(const std::string& file, std::ostream& out, std::ostream& err) {
         tb::CurrentIndex cur = tb::currentIndex();
         tb::IndexHost& h = *cur.host;
         out << "file " << h.fileName() << "\n";
+        uint8_t head[32] = {};
+        h.tableFile().read(0, head, sizeof head);
+        const uint32_t stored = head[4] | head[5] << 8 | head[6] << 16 | uint32_t(head[7]) << 24;
+        out << "version " << hex(head[0]) << ", last written " << 1900 + head[1] << "-"
+            << int(head[2]) << "-" << int(head[3]) << ", stored count " << stored << ", flags "
+            << hex(head[28]) << "\n";
         out << "header length " << h.headerLength() << ", record length " << h.recordLength()
             << ", records " << h.recordCount() << ", production index "
             << (h.storedProductionBit() ? "yes" : "no") << "\n";
