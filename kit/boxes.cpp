@@ -45,8 +45,9 @@ BoxAnswer showBox(BoxRequest request) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // After the modality, which sets the window flags anew.
+    if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int r = box.exec();
     if (request.buttons == BoxButtons::YesNo)
         return r == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

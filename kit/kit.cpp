@@ -101,6 +101,10 @@ void Kit::windowActivated(Window& w) {
 void Kit::windowDeactivated(Window& w) {
     hotKeys_.releaseAll();  // rule 2
     w.rememberFocus();
+    // Qt may tell the newly active window first; its keys stay claimed.
+    if (QWidget* a = QApplication::activeWindow())
+        for (const auto& [k, other] : windows_)
+            if (other.get() != &w && other->form() == a) hotKeys_.claimFor(other->handle());
 }
 
 void Kit::closeRequested(Window& w) {

@@ -1,0 +1,131 @@
+// Activation and the message loops: the start step, focus to the first tab stop, the pending-
+// message handling, and a secondary window's own loop that ends when the window is destroyed.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "kit/facade.h"
+#include "kit/window.h"
+#include "kit_fixture.h"
+
+namespace velmora::kit {
+namespace {
+
+class LoopTest : public testing::KitTest {
+  protected:
+    void defineMain(Action init = {}) {
+        WindowSpec ws;
+        ws.name = "Form_1X";
+        ws.caption = ws.sizable = false;
+        ws.width = 498, ws.height = 149;
+        ws.onInit = std::move(init);
+        DEFINEWINDOW(ws);
+        for (const char* n : {"Button_D01", "Button_D02"}) {
+            ImageButtonSpec b;
+            b.name = n;
+            b.width = 28, b.height = 14;
+            DEFINEIMAGEBUTTON(b);
+        }
+        ENDWINDOW();
+    }
+    void defineChild(const std::string& name) {
+        WindowSpec ws;
+        ws.name = name;
+        ws.kind = WindowKind::Child;
+        DEFINEWINDOW(ws);
+        ENDWINDOW();
+    }
+};
+
+TEST_F(LoopTest, ProcessMessagesHandlesEveryPendingEventWithoutWaiting) {
+    std::vector<int> order;
+    QObject ctx;
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(
+            &ctx,
+            [&order, &ctx, i] {
+                order.push_back(i);
+                if (i == 1)  // a message that arrives while a callback runs
+                    QMetaObject::invokeMethod(
+                        &ctx, [&order] { order.push_back(9); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    PROCESSMESSAGES();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 9}));
+    PROCESSMESSAGES();  // nothing pending: returns at once
+    EXPECT_EQ(order.size(), 4u);
+}
+
+TEST_F(LoopTest, ActivationShowsHandlesMessagesRunsTheStartStepAndFocusesTheFirstTabStop) {
+    std::vector<std::string> steps;
+    QObject ctx;
+    defineMain([&] {
+        steps.push_back(Kit::instance().window("Form_1X")->form()->isVisible() ? "init shown"
+                                                                               : "init hidden");
+        DOMETHOD("Form_1X", "Hide");
+        // The main loop runs until the process ends; the test leaves it from inside.
+        QTimer::singleShot(0, [&] {
+            steps.push_back("loop");
+            Kit::instance().quitInnermostLoop();
+        });
+    });
+    QMetaObject::invokeMethod(
+        &ctx, [&] { steps.push_back("pending"); }, Qt::QueuedConnection);
+    ACTIVATEWINDOW({"form_1x"});
+    EXPECT_EQ(steps, (std::vector<std::string>{"pending", "init shown", "loop"}));
+    Window* w = Kit::instance().window("Form_1X");
+    EXPECT_FALSE(w->form()->isVisible());
+    EXPECT_EQ(w->form()->focusWidget(), w->control("Button_D01")->widget());
+}
+
+TEST_F(LoopTest, NestedLoopEndsWhenItsWindowIsDestroyedAndServesEveryWindow) {
+    defineMain();
+    ACTIVATEWINDOW({"Form_1X"}, /*noWait=*/true);
+    int mainTicks = 0;
+    TimerSpec t;
+    t.name = "Timer_1";
+    t.intervalMs = 1;
+    t.action = [&] { ++mainTicks; };
+    DEFINETIMER(t, "Form_1X");
+
+    defineChild("x");
+    bool ranInside = false;
+    int depthInside = 0;
+    QTimer::singleShot(20, [&] {
+        ranInside = true;
+        depthInside = Kit::instance().loopDepth();
+        DOMETHOD("X", "Release");  // the window is gone from the names at once
+        EXPECT_FALSE(ISWINDOWDEFINED("x"));
+    });
+    ACTIVATEWINDOW({"x"});  // returns only when x has been destroyed
+    EXPECT_TRUE(ranInside);
+    EXPECT_EQ(depthInside, 1);
+    EXPECT_EQ(Kit::instance().loopDepth(), 0);
+    EXPECT_GT(mainTicks, 0);  // the main window's timer ran inside the child's loop
+
+    // The name is free again: the next definition makes the window anew.
+    defineChild("x");
+    EXPECT_TRUE(ISWINDOWDEFINED("X"));
+}
+
+TEST_F(LoopTest, LoopsNestAndEachEndsWithItsOwnWindow) {
+    defineMain();
+    defineChild("Form_1");
+    defineChild("x");
+    std::vector<std::string> order;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            order.push_back("release x");
+            DOMETHOD("x", "Release");
+        });
+        ACTIVATEWINDOW({"x"});
+        order.push_back("x loop ended");
+        DOMETHOD("Form_1", "Release");
+    });
+    ACTIVATEWINDOW({"Form_1"});
+    order.push_back("Form_1 loop ended");
+    EXPECT_EQ(order, (std::vector<std::string>{"release x", "x loop ended", "Form_1 loop ended"}));
+}
+
+}  // namespace
+}  // namespace velmora::kit
