@@ -45,7 +45,7 @@ KeySorter::KeySorter(uint32_t keyLength, uint64_t expected, SortOptions options)
       recordSize_(keyLength + 4),
       runSize_(options.runSize != 0 ? options.runSize : defaultRunSize(expected, keyLength)),
       options_(std::move(options)) {
-    buffer_.resize(static_cast<size_t>(runSize_) * recordSize_);
+    buffer_.resize(static_cast<size_t>(runSize_) * recordSize_);  // one run of pairs
     order_.reserve(runSize_);
 }
 

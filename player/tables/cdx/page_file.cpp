@@ -11,15 +11,45 @@ PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)) {
     size_ = file_->size();
 }
 
+PageFile::~PageFile() {
+    try {
+        flush();
+    } catch (...) {
+    }
+}
+
+void PageFile::flush() {
+    std::string run;
+    uint64_t start = 0;
+    auto out = [&]() {
+        if (!run.empty() && file_->write(start, run.data(), run.size()) != run.size())
+            rt::unrecoverableFault(1011, "Write in index page failed.");
+        run.clear();
+    };
+    std::map<uint32_t, PageBytes> held;
+    held.swap(held_);
+    for (auto& [offset, page] : held) {
+        if (run.empty() || start + run.size() != offset) {
+            out();
+            start = offset;
+        }
+        run += page;
+    }
+    out();
+}
+
 PageBytes PageFile::readPage(uint32_t offset) {
     if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kPageSize > size_)
         throw Corrupt("page offset out of range");
+    auto held = held_.find(offset);
+    if (held != held_.end()) return held->second;
     PageBytes p(kPageSize, '\0');
     if (file_->read(offset, p.data(), kPageSize) != kPageSize) throw Corrupt("page cut short");
     return p;
 }
 
 std::string PageFile::readHeader(uint32_t offset) {
+    flush();
     if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kHeaderSize > size_)
         throw Corrupt("tag header offset out of range");
     std::string h(kHeaderSize, '\0');
@@ -35,10 +65,13 @@ void PageFile::writeAt(uint64_t offset, const std::string& bytes, const char* fa
 }
 
 void PageFile::writePage(uint32_t offset, const PageBytes& page) {
-    writeAt(offset, page, "Write in index page failed.");
+    held_[offset] = page;
+    size_ = std::max<uint64_t>(size_, static_cast<uint64_t>(offset) + kPageSize);
+    if (held_.size() >= 2048) flush();
 }
 
 void PageFile::writeHeader(uint32_t offset, const std::string& bytes) {
+    flush();
     writeAt(offset, bytes, "Write in index page failed.");
 }
 
@@ -83,12 +116,14 @@ void PageFile::freePage(uint32_t offset) {
 }
 
 void PageFile::writeFreeList() {
+    flush();
     for (const Freed& f : freed_) {
         PageBytes p(kPageSize, '\0');
         putLe32(p.data(), f.successor);
         writePage(f.page, p);
     }
     freed_.clear();
+    flush();
     if (headChanged_) {
         std::string head(4, '\0');
         putLe32(head.data(), freeHead_);
@@ -98,6 +133,7 @@ void PageFile::writeFreeList() {
 }
 
 void PageFile::reset() {
+    held_.clear();
     if (!file_->truncate(0)) rt::unrecoverableFault(1011, "Write in index page failed.");
     size_ = 0;
     nextKnown_ = true;

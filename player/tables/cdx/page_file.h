@@ -7,9 +7,14 @@
 // the next available page (the file size at first use), which then moves on by 512. Tag
 // headers always take two pages at the next available page, written as zeros at once. A bag
 // opened for exclusive use starts with an empty list (the head stored at offset 4 is not read).
+//
+// Pages written are held back (up to 1 MB) and go to the file in runs of adjacent pages, in
+// offset order, when the hold is full, before a header is read or written, at the end of a
+// write section (writeFreeList) and at sync.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +27,9 @@ namespace velmora::tables::cdx {
 class PageFile {
   public:
     explicit PageFile(std::unique_ptr<io::File> file);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
 
     io::File& file() { return *file_; }
     uint64_t size() const { return size_; }
@@ -45,13 +53,19 @@ class PageFile {
 
     // Empties the file: no pages, no free list, the next available page at 0.
     void reset();
-    bool sync() { return file_->sync(); }
+    bool sync() {
+        flush();
+        return file_->sync();
+    }
+    // Writes the pages held back.
+    void flush();
 
   private:
     void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
     uint32_t nextAvailable();
 
     std::unique_ptr<io::File> file_;
+    std::map<uint32_t, PageBytes> held_;
     uint64_t size_ = 0;
     bool nextKnown_ = false;
     uint32_t next_ = 0;
