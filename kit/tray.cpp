@@ -1,6 +1,7 @@
 #include "kit/tray.h"
 
 #include <QCursor>
+#include <QPixmap>
 
 #include "kit/kit.h"
 #include "kit/picture.h"
@@ -13,7 +14,12 @@ TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
     icon_ = std::make_unique<QSystemTrayIcon>();
     // A missing or unreadable icon file registers the icon without a picture.
     QIcon pic = findIcon(owner.spec().notifyIcon);
-    if (!pic.isNull()) icon_->setIcon(pic);
+    if (pic.isNull()) {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        pic = QIcon(blank);
+    }
+    icon_->setIcon(pic);
     icon_->setToolTip(displayText(owner.spec().notifyTooltip));
     menu_ = std::make_unique<QMenu>();
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
