@@ -9,6 +9,7 @@
 #include "player/main_window.h"
 #include "player/notify_menu.h"
 #include "player/runtime/call_stack.h"
+#include "player/tables/workarea/index_layer.h"
 
 namespace velmora::player {
 
@@ -21,6 +22,8 @@ int runProgram(int argc, char** argv) {
     answerBoxesWithoutScreen();
     kit::setMediaFactory([] { return media::makeAudioBackend(); });
     installReleaseSteps();
+    // Tables open with their CDX index layer (the production index, tags, key upkeep).
+    tables::installIndexLayer();
 
     commands::runStartSequence();
 

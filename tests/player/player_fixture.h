@@ -1,0 +1,160 @@
+// Shared set-up of the player's tests on the offscreen platform: one QApplication, a working
+// folder of the test's own (with empty song tables, and the button pictures when asked), the
+// runtime's host over the kit with the end of the process turned into an exception, boxes
+// answered by the test, a simulated media back end and the player's commands recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+#include "kit/media/simulated_backend.h"
+#include "kit/media_control.h"
+#include "kit/seams.h"
+#include "player/command_hooks.h"
+#include "player/kit_host.h"
+#include "player/runtime/call_stack.h"
+#include "player/runtime/error_stop.h"
+#include "player/runtime/fields.h"
+#include "player/runtime/settings.h"
+#include "player/runtime/start_settings.h"
+#include "player/runtime/variables.h"
+#include "player/tables/dbf/create_table.h"
+#include "player/tables/workarea/commands.h"
+#include "player/tables/workarea/index_layer.h"
+
+#ifndef VELMORA_SOURCE_DIR
+#error "VELMORA_SOURCE_DIR names the repository (for the Bmp folder)"
+#endif
+
+namespace velmora::player::testing {
+
+struct ProcessEnded {
+    int code;
+};
+
+inline QApplication& app() {
+    static int argc = 1;
+    static char name[] = "player_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = [] {
+        auto* q = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return q;
+    }();
+    return *a;
+}
+
+// The kit host with the process end of a test: recorded, then thrown.
+class TestHost : public KitHost {
+  public:
+    explicit TestHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    void stopTimersAndHotKeys() override {
+        events.push_back("timers");
+        KitHost::stopTimersAndHotKeys();
+    }
+    void closeAllTables() override {
+        events.push_back("close");
+        KitHost::closeAllTables();
+    }
+    [[noreturn]] void endProcess(int code) override {
+        events.push_back("exit:" + std::to_string(code));
+        throw ProcessEnded{code};
+    }
+    std::string executablePath() override { return (folder_ / "velmora").string(); }
+    std::vector<std::string> events;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+class PlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        previous_ = std::filesystem::current_path();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("velmora_player_" + std::to_string(::getpid()) + "_" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "bin");
+        std::filesystem::current_path(folder_);
+
+        rt::resetSettings();
+        rt::resetVariables();
+        rt::resetStartSettings();
+        rt::CallStack::frames().clear();
+        tables::resetWorkAreasForTests();
+        tables::installFieldSource();
+        tables::installIndexLayer();
+        host_ = std::make_unique<TestHost>(folder_ / "bin");
+        rt::setHost(host_.get());
+        rt::installErrorStop();
+
+        kit::setBoxAnswerer([this](const kit::BoxRequest& r) {
+            boxes.push_back(r);
+            if (onBox) onBox(r);
+            return r.buttons == kit::BoxButtons::YesNo ? answer : kit::BoxAnswer::Ok;
+        });
+        kit::setProcessEnd([this](int code) { exitCodes.push_back(code); });
+        kit::setBeep([this] { ++beeps; });
+        kit::setNotifier([](const std::string&, const std::string&) {});
+        kit::setMediaFactory([this] {
+            auto b = std::make_unique<media::SimulatedBackend>();
+            backend = b.get();
+            return b;
+        });
+        installReleaseSteps();
+        for (const char* c : {"PRIMERO", "ANTERIOR", "SIGUIENTE", "ULTIMO", "ABOUT_EN",
+                              "SLIDER1_CHANGE", "EFEITO_ABERTURA"})
+            setCommand(c, [this, c] { ran.push_back(c); });
+    }
+
+    void TearDown() override {
+        kit::Kit::instance().reset();
+        kit::setBoxAnswerer(nullptr);
+        kit::setProcessEnd(nullptr);
+        kit::setBeep(nullptr);
+        kit::setNotifier(nullptr);
+        kit::setMediaFactory(nullptr);
+        clearCommands();
+        tables::resetWorkAreasForTests();
+        rt::setHost(nullptr);
+        rt::setErrorHandler(nullptr);
+        rt::setFaultHandler(nullptr);
+        rt::setFieldSource(nullptr);
+        tables::setIndexLayerFactory(nullptr);
+        rt::CallStack::frames().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    void makeSongTables() {
+        std::string error;
+        for (const char* t : {"ARQ.DBF", "SINGLE.DBF"})
+            ASSERT_TRUE(tables::dbf::createTable(t, {{"NOME", 'C', 254, 0}}, error)) << error;
+    }
+    void copyPictures() {
+        std::filesystem::copy(std::filesystem::path(VELMORA_SOURCE_DIR) / "Bmp", folder_ / "Bmp");
+    }
+    // Only the commands the test is about.
+    std::vector<std::string> ranCommands() const { return ran; }
+
+    std::filesystem::path folder_, previous_;
+    std::unique_ptr<TestHost> host_;
+    std::vector<kit::BoxRequest> boxes;
+    std::function<void(const kit::BoxRequest&)> onBox;
+    kit::BoxAnswer answer = kit::BoxAnswer::No;
+    std::vector<int> exitCodes;
+    int beeps = 0;
+    media::SimulatedBackend* backend = nullptr;
+    std::vector<std::string> ran;
+};
+
+}  // namespace velmora::player::testing
