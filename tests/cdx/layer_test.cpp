@@ -8,6 +8,7 @@
 #include "player/tables/cdx/checker.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
+#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/cdx/seed.h"
@@ -161,6 +162,48 @@ TEST_F(LayerTest, AppendsAndEditsWithTheBagOpenKeepTheOrder) {
     EXPECT_EQ(walk(true), expect);
     DBCLOSEALL();
     EXPECT_TRUE(checkFile(dir.file("ARQ.cdx")).ok());
+}
+
+TEST_F(LayerTest, PageThatCannotBeWrittenWholeIsFault1011) {
+    struct Fault {
+        int number;
+    };
+    auto before = rt::setFaultHandler([](int n, const std::string&) { throw Fault{n}; });
+    std::vector<std::string> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back("v" + std::to_string(i * 31 % 997));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(60, values));
+    for (uint64_t n : {1, 2, 3, 4}) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        io::TestFileSystem tfs;
+        io::ScopedFileSystem scoped(&tfs);
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+        tfs.failWrite(n, io::TestFileSystem::WriteFault::Short);
+        int fault = 0;
+        try {
+            ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("NOME"), rt::Value("nome"));
+        } catch (const Fault& f) {
+            fault = f.number;
+        }
+        EXPECT_EQ(fault, 1011);
+        tfs.failWrite(0);
+        testing::resetEngine();
+        installIndexLayer();
+        // The bag left behind is reported as damaged when opened, or below its headers when
+        // walked; a walk always ends.
+        watch.errors.clear();
+        if (DBUSEAREA(true, rt::Value(), dir.file("ARQ"))) {
+            DBSETINDEX(rt::Value(dir.file("ARQ")));
+            EXPECT_LE(walk(true).size(), values.size());
+            EXPECT_LE(walk(false).size(), values.size());
+        } else {
+            ASSERT_FALSE(watch.errors.empty());
+            EXPECT_EQ(watch.errors.back().subCode, 1012);
+        }
+        DBCLOSEALL();
+        std::remove(dir.file("ARQ.cdx").c_str());
+    }
+    rt::setFaultHandler(before);
 }
 
 // Damaged bags beside a valid table: the table's open fails with "Corruption detected".
