@@ -1,6 +1,7 @@
 // Opening damaged and unusual table files: which are refused with which error record, and how
 // the accepted ones are taken (widths, offsets, names, record count).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
@@ -209,6 +210,43 @@ TEST_F(LayoutTest, DeletionFlagBytes) {
         DBGOTO(n);
         EXPECT_EQ(DELETED(), expected[n - 1]) << n;
     }
+}
+
+}  // namespace
+}  // namespace velmora::tables
+
+namespace velmora::tables {
+namespace {
+
+TEST(RecordReadTest, ARecordCutFromUnderTheTableIsAReadError) {
+    testing::resetEngine();
+    testing::ScratchDir dir;
+    const std::string path = dir.file("T.DBF");
+    testing::writeBytes(path, testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " aaaa bbbb"));
+    testing::ErrorWatch w;
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), path));
+    ASSERT_EQ(::truncate(path.c_str(), 65 + 5 + 2), 0);  // record 2 is now cut short
+    DBGOTO(2);
+    try {
+        (void)readField("NOME");
+        ADD_FAILURE() << "no error";
+    } catch (const testing::StopError& e) {
+        EXPECT_EQ(e.record.genCode, 23);
+        EXPECT_EQ(e.record.subCode, 1010);
+        EXPECT_EQ(e.record.description, "Read error");
+        EXPECT_EQ(e.record.fileName, path);
+        EXPECT_FALSE(e.record.canRetry);
+        EXPECT_FALSE(e.record.canDefault);
+    }
+    // Had the handler let it go on, the half-read record takes no changes.
+    testing::ErrorWatch lenient(true);
+    rt::setErrorHandler([](const rt::ErrorRecord&) { return rt::ErrorAnswer::Default; });
+    DBSKIP(0);
+    EXPECT_EQ(readField("NOME")->text(), "    ");
+    assignField("NOME", rt::Value("zzzz"));
+    DBGOTO(1);
+    EXPECT_EQ(testing::readBytes(path).size(), 65u + 7);
+    testing::resetEngine();
 }
 
 }  // namespace
