@@ -3,6 +3,7 @@
 #include "player/runtime/call_stack.h"
 #include "player/runtime/error.h"
 #include "player/runtime/fields.h"
+#include "player/runtime/host.h"
 #include "player/runtime/settings.h"
 #include "player/tables/dbf/table_errors.h"
 #include "player/tables/io/file.h"
@@ -73,6 +74,14 @@ void installFieldSource() {
     rt::setFieldSource(&source);
 }
 
+void installTableEngine() {
+    static bool done = false;
+    installFieldSource();
+    if (done) return;
+    done = true;
+    rt::setCloseAllTablesHook([] { DBCLOSEALL(); });
+}
+
 std::string RDDSETDEFAULT(const rt::Value& name) {
     rt::LibScope scope("RDDSETDEFAULT");
     std::string before = defaultDriver();
@@ -90,7 +99,7 @@ bool DBUSEAREA(bool newArea, const rt::Value& driver, const std::string& name,
                const rt::Value& alias, const rt::Value& shared, bool readOnly) {
     rt::LibScope scope("DBUSEAREA");
     (void)shared;
-    installFieldSource();
+    installTableEngine();
     int area = areas().current();
     if (newArea) {
         area = areas().lowestEmpty();

@@ -67,6 +67,10 @@ void assignField(std::string_view name, const rt::Value& value);
 // table installs it as well.
 void installFieldSource();
 
+// The field source, and DBCLOSEALL as the error stop's close-all hook. Start-up calls this;
+// opening a table does it as well.
+void installTableEngine();
+
 // Every area emptied without writing anything, area 1 current, default driver back (tests).
 void resetWorkAreasForTests();
 
