@@ -17,6 +17,7 @@
 #include "kit/seams.h"
 #include "player/command_hooks.h"
 #include "player/kit_host.h"
+#include "player/notify_menu.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/error_stop.h"
 #include "player/runtime/fields.h"
