@@ -29,6 +29,9 @@ Kit::Kit() = default;
 void Kit::ensureFilter() {
     if (filterInstalled_ || !qApp) return;
     qApp->installEventFilter(this);
+    // The main window is hidden most of the time: closing the last visible window must not
+    // end the loops.
+    QApplication::setQuitOnLastWindowClosed(false);
     filterInstalled_ = true;
 }
 
@@ -270,14 +273,18 @@ void Kit::processMessages() {
 }
 
 void Kit::messageLoop() {
+    // Runs until the process ends, or until a test asks the innermost loop to end.
     QEventLoop loop;
-    loops_.push_back(&loop);
-    loop.exec();
+    LoopFrame frame{&loop};
+    loops_.push_back(&frame);
+    while (!frame.quit)
+        loop.exec();
     loops_.pop_back();
 }
 
 void Kit::runUntilDestroyed(const std::vector<Window*>& windows) {
     QEventLoop loop;
+    LoopFrame frame{&loop};
     auto remaining = std::make_shared<int>(0);
     for (Window* w : windows) {
         if (!w->form()) continue;
@@ -286,19 +293,23 @@ void Kit::runUntilDestroyed(const std::vector<Window*>& windows) {
             if (--*remaining == 0) loop.quit();
         });
     }
-    if (*remaining == 0) return;
-    loops_.push_back(&loop);
-    loop.exec();
+    loops_.push_back(&frame);
+    while (*remaining > 0 && !frame.quit)
+        loop.exec();
     loops_.pop_back();
 }
 
 void Kit::quitInnermostLoop() {
-    if (!loops_.empty()) loops_.back()->quit();
+    if (loops_.empty()) return;
+    loops_.back()->quit = true;
+    loops_.back()->loop->quit();
 }
 
 void Kit::reset() {
-    for (QEventLoop* l : loops_)
-        l->quit();
+    for (LoopFrame* f : loops_) {
+        f->quit = true;
+        f->loop->quit();
+    }
     windows_.clear();
     graveyard_.clear();
     controls_.clear();

@@ -123,7 +123,11 @@ class Kit : public QObject {
     bool handCursor_ = false;
     bool filterInstalled_ = false;
     Action releaseHook_;
-    std::vector<QEventLoop*> loops_;
+    struct LoopFrame {
+        QEventLoop* loop;
+        bool quit = false;
+    };
+    std::vector<LoopFrame*> loops_;
 };
 
 }  // namespace velmora::kit

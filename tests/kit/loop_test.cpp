@@ -2,6 +2,7 @@
 // message handling, and a secondary window's own loop that ends when the window is destroyed.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include "kit/facade.h"
@@ -125,6 +126,42 @@ TEST_F(LoopTest, LoopsNestAndEachEndsWithItsOwnWindow) {
     ACTIVATEWINDOW({"Form_1"});
     order.push_back("Form_1 loop ended");
     EXPECT_EQ(order, (std::vector<std::string>{"release x", "x loop ended", "Form_1 loop ended"}));
+}
+
+TEST_F(LoopTest, MainLoopOutlivesTheLastVisibleWindow) {
+    // The main window is hidden; closing the only shown window must not end the main loop.
+    bool stillRunning = false;
+    defineMain([&] {
+        DOMETHOD("Form_1X", "Hide");
+        defineChild("x");
+        Kit::instance().window("x")->show();
+        QTimer::singleShot(0, [] { Kit::instance().window("x")->form()->close(); });
+        QTimer::singleShot(30, [&] {
+            stillRunning = Kit::instance().loopDepth() == 1;
+            Kit::instance().quitInnermostLoop();
+        });
+    });
+    ACTIVATEWINDOW({"Form_1X"});
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(ISWINDOWDEFINED("x"));  // the close request released it
+}
+
+TEST_F(LoopTest, ErrorStopStopsTimersAndReleasesHotKeys) {
+    defineMain();
+    int ticks = 0;
+    TimerSpec t;
+    t.name = "Timer_Abertura";
+    t.intervalMs = 1;
+    t.action = [&] { ++ticks; };
+    DEFINETIMER(t, "Form_1X");
+    DEFINEHOTKEY("Form_1X", 0, 27, [] {});
+    Kit::instance().stopTimersAndHotKeys();
+    EXPECT_FALSE(asBool(GETPROPERTY("Form_1X", "Timer_Abertura", "Enabled")));
+    for (const HotKey& k : Kit::instance().hotKeys().all())
+        EXPECT_FALSE(k.claimed);
+    QTimer::singleShot(20, [] {});
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 0);
 }
 
 }  // namespace

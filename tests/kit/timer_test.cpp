@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <thread>
 
 #include "kit/clock.h"
 #include "kit/facade.h"
 #include "kit/timer_control.h"
+#include "kit/waits.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
 
@@ -71,6 +73,43 @@ TEST_F(TimerTest, OneSecondBlockOfTheRealThreadGivesOneTick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // busy, handling nothing
     PROCESSMESSAGES();
     EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+}  // namespace velmora::kit
+
+namespace velmora::kit {
+namespace {
+
+// The waits of the playing loop and the marquee, on the test clock.
+TEST(Waits, InkeyRunsItsFullLengthInTwentyMillisecondSleeps) {
+    struct CountingClock : TestClock {
+        void sleepMs(int ms) override {
+            sleeps.push_back(ms);
+            TestClock::sleepMs(ms);
+        }
+        std::vector<int> sleeps;
+    } clock;
+    Clock* before = setClock(&clock);
+    clock.advance(5000);
+    EXPECT_EQ(INKEY(1), 0);
+    EXPECT_EQ(clock.nowMs(), 6000);
+    EXPECT_EQ(clock.sleeps.size(), 50u);
+    EXPECT_TRUE(
+        std::all_of(clock.sleeps.begin(), clock.sleeps.end(), [](int s) { return s == 20; }));
+    clock.sleeps.clear();
+    EXPECT_EQ(INKEY(0), 0);  // no key source: waiting for ever would hang
+    EXPECT_TRUE(clock.sleeps.empty());
+
+    // The marquee's pause: 0.4 s from the step's start, whatever the step took already.
+    const int64_t start = clock.nowMs();
+    clock.advance(150);
+    waitUntilElapsed(start, 400);
+    EXPECT_EQ(elapsedSince(start), 400);
+    clock.advance(500);
+    waitUntilElapsed(start, 400);  // already elapsed: no wait
+    EXPECT_EQ(elapsedSince(start), 900);
+    setClock(before);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "kit/waits.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/clock.h"
+
+namespace velmora::kit {
+
+namespace {
+constexpr int kSleepStepMs = 20;
+}
+
+int INKEY(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return 0;
+    Clock& c = clock();
+    const int64_t end = c.nowMs() + static_cast<int64_t>(seconds * 1000.0);
+    for (int64_t now = c.nowMs(); now < end; now = c.nowMs())
+        c.sleepMs(static_cast<int>(std::min<int64_t>(kSleepStepMs, end - now)));
+    return 0;
+}
+
+int64_t elapsedSince(int64_t startMs) {
+    return clock().nowMs() - startMs;
+}
+
+void waitUntilElapsed(int64_t startMs, int ms) {
+    Clock& c = clock();
+    const int64_t end = startMs + ms;
+    for (int64_t now = c.nowMs(); now < end; now = c.nowMs())
+        c.sleepMs(static_cast<int>(end - now));
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,22 @@
+// The waits of the playing loop and the marquee. Both measure elapsed time on the installed
+// clock (kit/clock.h) and handle no window message while they wait: timer ticks, clicks and
+// menu commands wait until messages are handled again.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::kit {
+
+// The run time's wait for a key, limited to seconds. No key ever arrives (the program has no
+// keyboard source of its own), so it runs its full length: its end is set seconds ahead and,
+// until the clock reaches it, the thread sleeps 20 ms at a time. Yields 0. A limit of zero or
+// less, which would wait for ever, returns at once.
+int INKEY(double seconds);
+
+// Milliseconds elapsed since startMs on the installed clock.
+int64_t elapsedSince(int64_t startMs);
+
+// Waits until ms milliseconds have elapsed since startMs; returns at once when they have.
+void waitUntilElapsed(int64_t startMs, int ms);
+
+}  // namespace velmora::kit
