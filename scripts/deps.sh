@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libmpg123-dev libsdl2-dev
   libgtest-dev libgmock-dev
-  xvfb xauth trayer xdotool x11-utils
+  xvfb xauth trayer xdotool x11-utils openbox imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

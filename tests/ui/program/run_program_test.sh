@@ -1,0 +1,325 @@
+#!/bin/sh
+# The whole program under a private X server with a window manager and a notification area:
+#   run_program_test.sh VELMORA DBFTOOL SOURCE_DIR [SCREENSHOT.png]
+# Each run copies the executable into a folder of its own (the error log lies beside it),
+# prepares a working folder with empty song tables made by dbftool, starts the player there and
+# drives it with xdotool:
+#   1. start: hidden window, icon in the tray, TARVE3.MEM and two 3072-byte index files; a right
+#      click opens the menu at the cursor; "&Restore  " shows the window centred with its
+#      controls in place (and, when asked, the screenshot is taken); Escape asks the exit
+#      question, No keeps the program, Yes ends it with exit code 0 and the tables intact.
+#   2. Alt+F4 on the shown window ends the program with exit code 0 without the question.
+#   3. Without ARQ.DBF: the "Program Error" box while the window is hidden, the entry in
+#      ErrorLog.htm beside the executable, OK ends with exit code 0.
+#   4. Without the Bmp folder: the blank exit and minimise buttons still work; "&Exit" ends it.
+# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+set -u
+velmora=$1
+dbftool=$2
+source_dir=$3
+screenshot=${4:-}
+
+for tool in Xvfb trayer openbox xdotool xwininfo import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed" >&2
+        exit 77
+    fi
+done
+
+display=""
+n=150
+while [ $n -lt 200 ]; do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+    n=$((n + 1))
+done
+if [ -z "$display" ]; then
+    echo "skipped: no free X display" >&2
+    exit 77
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
+xvfb="" tray="" wm="" player=""
+cleanup() {
+    [ -n "$player" ] && kill "$player" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$tray" ] && kill "$tray" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$player" ] && [ -f "$scratch/stderr.txt" ]; then
+        echo "--- player's standard error:" >&2
+        cat "$scratch/stderr.txt" >&2
+    fi
+    exit 1
+}
+step() { echo "- $*"; }
+
+# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second.
+wait_until() {
+    limit=$1
+    shift
+    i=0
+    while ! "$@" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -gt "$limit" ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+if ! wait_until 100 test -e "/tmp/.X11-unix/X${display#:}"; then
+    echo "skipped: Xvfb did not start on $display" >&2
+    exit 77
+fi
+export DISPLAY="$display"
+openbox >/dev/null 2>&1 &
+wm=$!
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+    --SetDockType true --expand false >/dev/null 2>&1 &
+tray=$!
+sleep 1
+for p in "$wm" "$tray"; do
+    kill -0 "$p" 2>/dev/null || { echo "skipped: the window manager or trayer did not start" >&2; exit 77; }
+done
+
+# --- helpers about the player -------------------------------------------------------------
+
+# prepare NAME [no-arq] [no-bmp]: $bin (executable) and $work (working folder) for one run.
+prepare() {
+    bin="$scratch/$1/bin"
+    work="$scratch/$1/work"
+    mkdir -p "$bin" "$work"
+    cp "$velmora" "$bin/velmora"
+    shift
+    want_arq=yes want_bmp=yes
+    for opt in "$@"; do
+        [ "$opt" = no-arq ] && want_arq=no
+        [ "$opt" = no-bmp ] && want_bmp=no
+    done
+    [ $want_bmp = yes ] && cp -r "$source_dir/Bmp" "$work/Bmp"
+    [ $want_arq = yes ] && "$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null
+    "$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null
+}
+
+start_player() {
+    (cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec "$bin/velmora" \
+        </dev/null >/dev/null 2>"$scratch/stderr.txt") &
+    player=$!
+}
+
+# The visible window of the player whose name matches the pattern; empty when there is none.
+window_named() {
+    xdotool search --all --onlyvisible --pid "$player" --name "$1" 2>/dev/null | head -n 1
+}
+has_window_named() { [ -n "$(window_named "$1")" ]; }
+main_shown() { has_window_named "La Velmora"; }
+main_hidden() { ! main_shown; }
+alive() { kill -0 "$player" 2>/dev/null; }
+gone() { ! alive; }
+
+# geometry WINDOW: "X Y W H" of the window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# The tray icon: the player's small visible window inside trayer's strip at the top left.
+tray_icon() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        if [ "$2" -lt 32 ] && [ "$3" -le 32 ] && [ "$4" -le 32 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+has_tray_icon() { [ -n "$(tray_icon)" ]; }
+
+# pixel X Y: "R,G,B" of the screen at that point.
+pixel() {
+    import -window root "$scratch/screen.png" 2>/dev/null
+    convert "$scratch/screen.png" -crop "1x1+$1+$2" -depth 8 txt: 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n 1
+}
+
+# await_exit: rc is the exit code of the player once it has ended (within 10 seconds).
+await_exit() {
+    wait_until 100 gone || fail "the player did not end"
+    wait "$player"
+    rc=$?
+    player=""
+}
+
+# file_size NAME: the size of the working folder's file of that name, in any letter case.
+file_size() {
+    f=$(find "$work" -maxdepth 1 -iname "$1" | head -n 1)
+    [ -n "$f" ] && wc -c <"$f" | tr -d ' '
+}
+index_files_ready() { [ "$(file_size ARQ.CDX)" = 3072 ] && [ "$(file_size SINGLE.CDX)" = 3072 ]; }
+
+open_menu() {
+    icon=$(tray_icon) || fail "no icon in the notification area"
+    set -- $(geometry "$icon")
+    menu_x=$(($1 + $3 / 2))
+    menu_y=$(($2 + $4 / 2))
+    xdotool mousemove "$menu_x" "$menu_y" click 3
+    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
+}
+menu_window() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        [ "$1" = "$menu_x" ] && [ "$2" = "$menu_y" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+menu_open() { [ -n "$(menu_window)" ]; }
+
+# choose first|last: the first or the last item of the open menu, by the keyboard.
+choose() {
+    if [ "$1" = first ]; then xdotool key Down Return; else xdotool key Up Return; fi
+}
+
+restore() {
+    open_menu
+    choose first
+    wait_until 50 main_shown || fail "\"&Restore  \" did not show the main window"
+    wid=$(window_named "La Velmora")
+    sleep 0.5
+}
+
+# click_control X Y W H: the middle of a control of the shown main window.
+click_control() {
+    set -- $(geometry "$wid") "$@"
+    xdotool mousemove $(($1 + $5 + $7 / 2)) $(($2 + $6 + $8 / 2)) click 1
+}
+
+question_shown() { has_window_named "^Attention !!!$"; }
+no_question() { ! question_shown; }
+
+# answer yes|no: the key for that answer, pressed in the open box.
+answer() {
+    box=$(window_named "^Attention !!!$")
+    [ -n "$box" ] || fail "no question to answer"
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    if [ "$1" = yes ]; then xdotool key Return; else xdotool key Escape; fi
+}
+
+# --- 1. start, menu, restore, Escape ------------------------------------------------------
+step "start in a folder with empty song tables"
+prepare start
+start_player
+wait_until 100 has_tray_icon || fail "no icon in the notification area"
+wait_until 100 index_files_ready || fail "ARQ.CDX and SINGLE.CDX of 3072 bytes were not made"
+[ -n "$(find "$work" -maxdepth 1 -iname TARVE3.MEM)" ] || fail "TARVE3.MEM was not written"
+main_hidden || fail "the main window is shown after the start"
+
+step "right click on the icon: the menu at the cursor; \"&Restore  \" shows the window centred"
+restore
+set -- $(geometry "$wid")
+[ "$*" = "263 309 498 149" ] || fail "main window at $*, not centred as 263 309 498 149"
+# The marquee label, the volume label and the picture where they stand.
+[ "$(pixel $((263 + 140 + 200)) $((309 + 68 + 9)))" = "59,223,253" ] ||
+    fail "the marquee label LbMucaAtual is not at 140, 68"
+[ "$(pixel $((263 + 158 + 18)) $((309 + 116 + 3)))" = "0,0,0" ] ||
+    fail "the volume label LabelSli is not at 158, 116"
+if [ -n "$screenshot" ]; then
+    import -window "$wid" "$screenshot" || fail "no screenshot"
+    echo "  screenshot: $screenshot"
+fi
+
+step "Escape asks the exit question; No keeps the program running"
+xdotool key Escape
+wait_until 50 question_shown || fail "Escape did not ask \"Want to Finish Program ?\""
+answer no
+wait_until 50 no_question || fail "the question did not close on No"
+sleep 0.5
+alive || fail "No ended the program"
+main_shown || fail "No hid the main window"
+
+step "Escape again, Yes: exit code 0, the tables closed"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+xdotool key Escape
+wait_until 50 question_shown || fail "the second Escape did not ask the question"
+answer yes
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after Yes"
+"$dbftool" dump "$work/ARQ.DBF" >/dev/null || fail "ARQ.DBF is damaged after the exit"
+"$dbftool" dump "$work/SINGLE.DBF" >/dev/null || fail "SINGLE.DBF is damaged after the exit"
+index_files_ready || fail "the index files changed size at the exit"
+
+# --- 2. Alt+F4 ----------------------------------------------------------------------------
+step "Alt+F4 on the shown window ends the program without the question"
+prepare altf4
+start_player
+wait_until 100 has_tray_icon || fail "no icon in the notification area"
+wait_until 100 index_files_ready || fail "the index files were not made"
+restore
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+xdotool keydown Alt_L
+xdotool key F4
+xdotool keyup Alt_L
+i=0
+while alive && [ $i -lt 100 ]; do
+    question_shown && fail "Alt+F4 asked the exit question"
+    i=$((i + 1))
+    sleep 0.1
+done
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
+
+# --- 3. no ARQ.DBF ------------------------------------------------------------------------
+step "a start without ARQ.DBF stops with \"Program Error\" while the window is hidden"
+prepare noarq no-arq
+start_player
+wait_until 150 has_window_named "^Program Error$" || fail "no \"Program Error\" box"
+main_hidden || fail "the main window is shown with the error box"
+log="$bin/ErrorLog.htm"
+[ -f "$log" ] || fail "no ErrorLog.htm beside the executable"
+grep -q "^Error DBFCDX/1001  Open error: ARQ.dbf (DOS Error 2)</p><BR>" "$log" ||
+    fail "the log lacks the message line"
+grep -q "^Called from OPENBASEX(" "$log" || fail "the log lacks the chain line of OPENBASEX"
+grep -q "^Called from MAIN(" "$log" || fail "the log lacks the chain line of MAIN"
+[ -z "$(find "$work" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "a log in the working folder"
+box=$(window_named "^Program Error$")
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key Return
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after OK"
+
+# --- 4. no Bmp folder ---------------------------------------------------------------------
+step "without the Bmp folder the blank buttons still run their actions"
+prepare nobmp no-bmp
+start_player
+wait_until 100 has_tray_icon || fail "no icon in the notification area without Player.ico"
+wait_until 100 index_files_ready || fail "the index files were not made"
+restore
+click_control 442 16 28 14  # Button_D09, exit
+wait_until 50 question_shown || fail "the blank exit button did not ask the question"
+answer no
+wait_until 50 no_question || fail "the question did not close on No"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+click_control 412 16 28 14  # Button_D10, minimise
+wait_until 50 main_hidden || fail "the blank minimise button did not hide the window"
+alive || fail "minimising ended the program"
+step "\"&Exit\" from the menu, Yes: exit code 0"
+open_menu
+choose last
+wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
+answer yes
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+
+echo "the whole program behaved"
+exit 0
