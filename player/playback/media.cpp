@@ -1,0 +1,35 @@
+#include "player/playback/media.h"
+
+#include "kit/facade.h"
+
+namespace velmora::playback {
+
+void mediaOpen(const std::string& path) {
+    kit::DOMETHOD(kMainWindow, kPlayer, "Open", {kit::Value(path)});
+}
+
+void mediaPlay() {
+    kit::DOMETHOD(kMainWindow, kPlayer, "Play");
+}
+
+void mediaStop() {
+    kit::DOMETHOD(kMainWindow, kPlayer, "Stop");
+}
+
+void mediaResume() {
+    kit::DOMETHOD(kMainWindow, kPlayer, "Resume");
+}
+
+void mediaVolume(int64_t level) {
+    kit::SETPROPERTY(kMainWindow, kPlayer, "Volume", kit::Value(level));
+}
+
+int64_t mediaLength() {
+    return kit::asInt(kit::GETPROPERTY(kMainWindow, kPlayer, "Length"));
+}
+
+int64_t mediaPosition() {
+    return kit::asInt(kit::GETPROPERTY(kMainWindow, kPlayer, "Position"));
+}
+
+}  // namespace velmora::playback

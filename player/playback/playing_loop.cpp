@@ -1,0 +1,144 @@
+#include "player/playback/playing_loop.h"
+
+#include "player/playback/marquee.h"
+#include "player/playback/media.h"
+#include "player/playback/poll.h"
+#include "player/playback/song_cursor.h"
+#include "player/runtime/call_stack.h"
+#include "player/runtime/library.h"
+#include "player/runtime/variables.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::playback {
+
+namespace {
+
+// The running loop, if any, and its count of songs that did not start.
+//
+// Invariant while `failing`: every song the loop started since the record `firstFailed` of the
+// path table failed to start, and `wraps` counts the returns to the first record since then.
+// Having come back to firstFailed after a wrap, or wrapped twice (records may have gone in
+// between), the loop has tried every song once.
+struct LoopState {
+    bool running = false;
+    bool failing = false;
+    long firstFailed = 0;
+    int wraps = 0;
+};
+
+LoopState& loop() {
+    static LoopState s;
+    return s;
+}
+
+class RunningLoop {
+  public:
+    RunningLoop() { loop() = LoopState{true}; }
+    ~RunningLoop() { loop() = LoopState{}; }
+    RunningLoop(const RunningLoop&) = delete;
+    RunningLoop& operator=(const RunningLoop&) = delete;
+};
+
+long long songLength() {
+    const rt::Value v = rt::readName("NLENGTH");
+    return v.isNumber() ? static_cast<long long>(v.number().value) : 0;
+}
+
+bool belowLength() {
+    return mediaPosition() < songLength();
+}
+
+// Step 1 (and 2): the name at the name table's cursor becomes the song text; one marquee step.
+void showNameAtCursor(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    selectArea(kNameArea);
+    rt::assign("FICHNEW", rt::Value(trimmedNome()));
+    frame.setLine(__LINE__);
+    EFEITO_ABERTURA();
+}
+
+// Steps 2 to 5: the song text, the name table one on, the song at the path table's cursor
+// opened and started, its length in NLENGTH. True when it started.
+bool startSongAtCursor(rt::ProcScope& frame) {
+    showNameAtCursor(frame);
+    frame.setLine(__LINE__);
+    skipWrapping();
+    frame.setLine(__LINE__);
+    selectArea(kPathArea);
+    const rt::Value path = rt::UPPER(rt::Value(trimmedNome()));
+    rt::assign("CFILED", path);
+    frame.setLine(__LINE__);
+    mediaOpen(path.isText() ? path.text() : std::string());
+    mediaPlay();
+    rt::assign("NLENGTH", rt::Value::integer(mediaLength()));
+    return belowLength();
+}
+
+void noteStart(bool started) {
+    LoopState& s = loop();
+    if (started) {
+        s.failing = false;
+    } else if (!s.failing) {
+        s.failing = true;
+        s.firstFailed = tables::RECNO();  // area 1, right after the start
+        s.wraps = 0;
+    }
+}
+
+// Step 7, wrapping like skipWrapping() but counted. True when the loop has tried every song
+// since the last one that started.
+bool nextPathTriedAll() {
+    LoopState& s = loop();
+    tables::DBSKIP(1);
+    if (tables::EOF_()) {
+        tables::DBGOTOP();
+        ++s.wraps;
+    }
+    return s.failing && (s.wraps >= 2 || (s.wraps >= 1 && tables::RECNO() == s.firstFailed));
+}
+
+void runLoop(rt::ProcScope& frame) {
+    for (;;) {
+        const bool started = startSongAtCursor(frame);
+        noteStart(started);
+        frame.setLine(__LINE__);
+        if (!started) pollOnce();  // a song that does not start still costs one poll
+        while (belowLength())
+            pollOnce();
+
+        frame.setLine(__LINE__);
+        if (!inPlayerLayout()) {
+            // The library window or a cancelled import has the tables: wait for OPENBASEX,
+            // which puts both at their first record, and go on from there.
+            while (!inPlayerLayout())
+                pollOnce();
+            loop().failing = false;
+            continue;
+        }
+        selectArea(kPathArea);
+        if (nextPathTriedAll()) return;
+    }
+}
+
+}  // namespace
+
+bool playingLoopRunning() {
+    return loop().running;
+}
+
+rt::Value PRIMERO() {
+    rt::ProcScope frame("PRIMERO", rt::FrameKind::Command, __LINE__);
+    if (!inPlayerLayout()) return rt::Value();
+    if (loop().running) {
+        // Play during playback: the running loop goes on with the song started here.
+        showNameAtCursor(frame);
+        noteStart(startSongAtCursor(frame));
+        return rt::Value();
+    }
+    RunningLoop running;
+    showNameAtCursor(frame);
+    runLoop(frame);
+    return rt::Value();
+}
+
+}  // namespace velmora::playback

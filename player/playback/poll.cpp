@@ -1,0 +1,34 @@
+#include "player/playback/poll.h"
+
+#include "kit/facade.h"
+#include "kit/waits.h"
+#include "player/runtime/call_stack.h"
+
+namespace velmora::playback {
+
+namespace {
+
+PollObserver& observerSlot() {
+    static PollObserver o;
+    return o;
+}
+
+}  // namespace
+
+PollObserver setPollObserver(PollObserver observer) {
+    PollObserver before = std::move(observerSlot());
+    observerSlot() = std::move(observer);
+    return before;
+}
+
+void pollOnce() {
+    if (PollObserver o = observerSlot()) o();
+    {
+        rt::LibScope scope("PROCESSMESSAGES");
+        kit::PROCESSMESSAGES();
+    }
+    rt::LibScope scope("INKEY");
+    kit::INKEY(1);
+}
+
+}  // namespace velmora::playback

@@ -1,0 +1,17 @@
+// One poll of the playing loop: every pending window message handled (PROCESSMESSAGES), which
+// runs the callbacks of the program's windows nested in the loop, then one second's wait
+// (INKEY(1)) that sleeps 20 ms at a time on the installed clock and handles no message.
+#pragma once
+
+#include <functional>
+
+namespace velmora::playback {
+
+void pollOnce();
+
+// Runs at the start of every poll, before the messages are handled; tests post the user's
+// clicks and the timer's wake-ups there, or end the loop by throwing. Returns the one before.
+using PollObserver = std::function<void()>;
+PollObserver setPollObserver(PollObserver observer);
+
+}  // namespace velmora::playback
