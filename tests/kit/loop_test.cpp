@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "kit/clock.h"
 #include "kit/facade.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
@@ -80,33 +81,40 @@ TEST_F(LoopTest, ActivationShowsHandlesMessagesRunsTheStartStepAndFocusesTheFirs
 }
 
 TEST_F(LoopTest, NestedLoopEndsWhenItsWindowIsDestroyedAndServesEveryWindow) {
+    TestClock clock;
+    Clock* before = setClock(&clock);
     defineMain();
     ACTIVATEWINDOW({"Form_1X"}, /*noWait=*/true);
-    int mainTicks = 0;
+    // The main window's timer releases the child: the child's loop can only end once a tick
+    // of another window has been handled inside it.
+    std::vector<int> depthAtTicks;
     TimerSpec t;
     t.name = "Timer_1";
     t.intervalMs = 1;
-    t.action = [&] { ++mainTicks; };
+    t.action = [&] {
+        depthAtTicks.push_back(Kit::instance().loopDepth());
+        if (ISWINDOWDEFINED("x")) {
+            DOMETHOD("X", "Release");  // gone from the names at once
+            EXPECT_FALSE(ISWINDOWDEFINED("x"));
+        }
+    };
     DEFINETIMER(t, "Form_1X");
 
-    defineChild("x");
-    bool ranInside = false;
-    int depthInside = 0;
-    QTimer::singleShot(20, [&] {
-        ranInside = true;
-        depthInside = Kit::instance().loopDepth();
-        DOMETHOD("X", "Release");  // the window is gone from the names at once
-        EXPECT_FALSE(ISWINDOWDEFINED("x"));
-    });
+    WindowSpec ws;
+    ws.name = "x";
+    ws.kind = WindowKind::Child;
+    ws.onInit = [&] { clock.advance(10); };  // the first tick falls due inside x's loop
+    DEFINEWINDOW(ws);
+    ENDWINDOW();
     ACTIVATEWINDOW({"x"});  // returns only when x has been destroyed
-    EXPECT_TRUE(ranInside);
-    EXPECT_EQ(depthInside, 1);
+    ASSERT_FALSE(depthAtTicks.empty());
+    EXPECT_EQ(depthAtTicks.front(), 1);
     EXPECT_EQ(Kit::instance().loopDepth(), 0);
-    EXPECT_GT(mainTicks, 0);  // the main window's timer ran inside the child's loop
 
     // The name is free again: the next definition makes the window anew.
     defineChild("x");
     EXPECT_TRUE(ISWINDOWDEFINED("X"));
+    setClock(before);
 }
 
 TEST_F(LoopTest, LoopsNestAndEachEndsWithItsOwnWindow) {
