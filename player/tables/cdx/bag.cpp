@@ -86,6 +86,7 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
     TagHeader dir = parseTagHeader(pages.readHeader(0), pages.size());
     if (!dir.isDirectory()) throw Corrupt("file header is no directory tag");
     bag->directory_ = std::make_unique<Tag>(pages, "", 0, dir);
+    pages.adoptFreeList(dir.freeHead);
 
     TagCursor walk(*bag->directory_);
     for (bool ok = walk.first(); ok; ok = walk.next()) {
@@ -93,6 +94,7 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
         uint32_t offset = e.recno;
         TagHeader h = parseTagHeader(pages.readHeader(offset), pages.size());
         auto tag = std::make_unique<Tag>(pages, tagNameOf(e.key), offset, h);
+        pages.reserve(offset);
         if (!h.isDirectory()) {
             if (h.keyText.empty()) throw Corrupt("tag without key text");
             if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
@@ -146,6 +148,8 @@ void Bag::makeNew() {
     LeafPacker empty(kDirectoryKeyLength, ' ', newLeafParams(kDirectoryKeyLength));
     pages_.writePage(root, empty.page(kAttrLeaf | kAttrRoot, kNoPage, kNoPage));
     directory_ = std::make_unique<Tag>(pages_, "", header, directoryHeader(root));
+    editors_.clear();
+    sections_ = 0;
     tags_.clear();
     writeFileHeader();
     written_ = true;
@@ -170,39 +174,6 @@ void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
     }
 }
 
-void Bag::writeDirectory() {
-    std::vector<KeyEntry> keys;
-    uint32_t maxOffset = 0;
-    for (auto& t : tags_) {
-        keys.push_back({makeKey(t->name(), kDirectoryKeyLength, ' ', false), t->headerOffset()});
-        maxOffset = std::max(maxOffset, t->headerOffset());
-    }
-    std::sort(keys.begin(), keys.end(), keyLess);
-    LeafParams params = leafParamsFor(kDirectoryKeyLength, maxOffset);
-
-    uint32_t root = directory_->root();
-    PageBytes current = pages_.readPage(root);
-    if (getLe16(current.data()) & kAttrLeaf) {
-        auto page = encodeLeaf(keys, kDirectoryKeyLength, ' ', params, kAttrLeaf | kAttrRoot,
-                               kNoPage, kNoPage);
-        if (page) {
-            pages_.writePage(root, *page);
-            directory_->changed();
-            return;
-        }
-    }
-    // More tags than one leaf holds: the directory tree is laid out anew.
-    std::vector<uint32_t> old;
-    collectPages(*directory_, old);
-    for (uint32_t p : old)
-        pages_.freePage(p);
-    TreeBuilder builder(pages_, kDirectoryKeyLength, ' ', params);
-    for (const KeyEntry& k : keys)
-        builder.add(k.key, k.recno);
-    directory_->header().root = builder.finish();
-    directory_->changed();
-}
-
 Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort) {
     uint32_t headerOffset = pages_.allocateHeader();
     uint32_t root = buildTree(pages_, spec, source, sort);
@@ -212,8 +183,10 @@ Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort
     tag->setKeyType(spec.keyType);
     tag->setKeyColumn(spec.keyColumn, spec.keyOffset, spec.keyWidth);
     tags_.push_back(std::move(tag));
-    writeDirectory();
-    written_ = true;
+    pages_.reserve(headerOffset);
+    beginSection();
+    editor(*directory_).add(makeKey(spec.name, kDirectoryKeyLength, ' ', false), headerOffset);
+    endSection();
     return *tags_.back();
 }
 
@@ -226,9 +199,19 @@ void Bag::removeTag(Tag* tag) {
         pages_.freePage(p);
     pages_.freePage(tag->headerOffset());
     pages_.freePage(tag->headerOffset() + kPageSize);
+    beginSection();
+    // The directory key as it stands (a bag of another program may spell the name otherwise).
+    std::string key = makeKey(tag->name(), kDirectoryKeyLength, ' ', false);
+    TagCursor walk(*directory_);
+    for (bool ok = walk.first(); ok; ok = walk.next())
+        if (walk.entry().recno == tag->headerOffset()) {
+            key = walk.entry().key;
+            break;
+        }
+    editor(*directory_).remove(key, tag->headerOffset());
+    editors_.erase(tag);
     tags_.erase(tags_.begin() + static_cast<long>(i));
-    writeDirectory();
-    written_ = true;
+    endSection();
 }
 
 TagSpec Bag::specOf(const Tag& tag) {
@@ -257,6 +240,32 @@ void Bag::rebuild(KeySource* source, const SortOptions& sort) {
     makeNew();
     for (const TagSpec& s : specs)
         addTag(s, source, sort);
+}
+
+TreeEditor& Bag::editor(Tag& tag) {
+    auto& e = editors_[&tag];
+    if (!e) e = std::make_unique<TreeEditor>(tag);
+    return *e;
+}
+
+void Bag::releaseEditors() {
+    for (auto& [tag, e] : editors_)
+        e->release();
+    editors_.clear();
+}
+
+void Bag::endSection() {
+    if (sections_ > 0 && --sections_ > 0) return;
+    releaseEditors();
+    pages_.writeFreeList();
+    written_ = true;
+}
+
+void Bag::abandonSection() {
+    for (auto& [tag, e] : editors_)
+        e->discard();
+    editors_.clear();
+    sections_ = 0;
 }
 
 void Bag::endWrite() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "player/tables/cdx/key_source.h"
 #include "player/tables/cdx/page_file.h"
 #include "player/tables/cdx/tag.h"
+#include "player/tables/cdx/tree_editor.h"
 #include "player/tables/dbf/column.h"
 
 namespace velmora::tables::cdx {
@@ -70,6 +72,16 @@ class Bag {
 
     // Ends a write section: the file header, the free pages and the head are written.
     void endWrite();
+
+    // Key maintenance runs in write sections; they nest by count. While one is open the pages
+    // changed stay unpacked in memory; when the outermost ends, they are written, the pages
+    // taken out go to the free-page list, and the freed pages and the head are written.
+    void beginSection() { ++sections_; }
+    void endSection();
+    // Drops what the open sections changed (after damage was met), then ends them.
+    void abandonSection();
+    // The editor of a tag (or of the directory) for the open section.
+    TreeEditor& editor(Tag& tag);
     // Forces written data to disk when the bag was written since the last commit.
     void commit();
     bool written() const { return written_; }
@@ -78,7 +90,7 @@ class Bag {
 
   private:
     Bag(std::unique_ptr<io::File> file, std::string fileName);
-    void writeDirectory();
+    void releaseEditors();
     void collectPages(Tag& tag, std::vector<uint32_t>& out);
     void writeFileHeader();
 
@@ -87,6 +99,8 @@ class Bag {
     std::unique_ptr<Tag> directory_;
     std::vector<std::unique_ptr<Tag>> tags_;  // in the order of their header offsets
     bool written_ = false;
+    int sections_ = 0;
+    std::map<const Tag*, std::unique_ptr<TreeEditor>> editors_;
 };
 
 }  // namespace velmora::tables::cdx

@@ -96,7 +96,6 @@ void CdxIndexLayer::closeBag(size_t i) {
     if (ctl != nullptr && &bags_[i]->pages() == &ctl->file()) ctl = nullptr;
     dropPosition();
     bags_.erase(bags_.begin() + static_cast<long>(i));
-    stale_.erase(stale_.begin() + static_cast<long>(i));
     order_ = ctl != nullptr ? orderOf(ctl) : 0;
 }
 
@@ -141,7 +140,6 @@ bool CdxIndexLayer::addBag(const std::string& name) {
     }
     bool production = isProductionBag(fileName, host_.fileName());
     bags_.push_back(std::move(bag));
-    stale_.push_back(false);
     if (production) host_.setProductionIndex(true);
     if (order_ == 0 && !bags_.back()->tags().empty()) {
         order_ = orderOf(bags_.back()->tags().front().get());
@@ -169,7 +167,6 @@ uint32_t CdxIndexLayer::checkedRecno(uint32_t recno) const {
 }
 
 uint32_t CdxIndexLayer::edge(bool firstKey) {
-    refresh();
     Bag* bag = nullptr;
     Tag* tag = controlling(&bag);
     if (tag == nullptr) return 0;
@@ -185,7 +182,6 @@ uint32_t CdxIndexLayer::edge(bool firstKey) {
 }
 
 uint32_t CdxIndexLayer::step(bool forward, uint32_t current) {
-    refresh();
     Bag* bag = nullptr;
     Tag* tag = controlling(&bag);
     if (tag == nullptr) return 0;
@@ -232,14 +228,12 @@ uint32_t CdxIndexLayer::previous(uint32_t current) {
 // --- queries ------------------------------------------------------------------------------
 
 rt::Value CdxIndexLayer::keyVal() {
-    refresh();
     Tag* tag = controlling();
     if (tag == nullptr || !host_.positioned()) return rt::Value();
     return rt::Value(tag->keyOf(host_.currentRecord()));
 }
 
 uint32_t CdxIndexLayer::keyCount() {
-    refresh();
     Bag* bag = nullptr;
     Tag* tag = controlling(&bag);
     if (tag == nullptr) return host_.recordCount();
@@ -252,7 +246,6 @@ uint32_t CdxIndexLayer::keyCount() {
 }
 
 uint32_t CdxIndexLayer::keyNo() {
-    refresh();
     Bag* bag = nullptr;
     Tag* tag = controlling(&bag);
     if (tag == nullptr) return host_.recordNumber();
@@ -269,42 +262,54 @@ uint32_t CdxIndexLayer::keyNo() {
 
 // --- keys of written records --------------------------------------------------------------
 //
-// Until single keys are maintained in place, a written record whose keys changed marks its
-// bags as lagging; they are laid out anew from the table before their next use, at the commit
-// before the table closes.
+// A record's keys are noted when it becomes hot and compared with its new keys when it is
+// written: where a tag's key changed, the old pair is deleted and the new one added, in place.
+// Each bag's changes form one write section, written when the bag's last tag is done.
 
 void CdxIndexLayer::noteKeys(uint32_t n, std::string_view record) {
     noted_.emplace(n, std::string(record));
 }
 
 void CdxIndexLayer::replaceKeys(uint32_t n, std::string_view record) {
-    bool same = noted_ && noted_->first == n;
-    for (size_t i = 0; same && i < bags_.size(); ++i)
-        for (auto& t : bags_[i]->tags())
-            if (t->keyOf(noted_->second) != t->keyOf(record)) same = false;
+    if (!noted_ || noted_->first != n) {
+        noted_.reset();
+        return;
+    }
+    std::string before = std::move(noted_->second);
     noted_.reset();
-    if (same) return;
-    std::fill(stale_.begin(), stale_.end(), true);
-    dropPosition();
+    maintain(n, &before, record);
 }
 
-void CdxIndexLayer::insertKeys(uint32_t, std::string_view) {
+void CdxIndexLayer::insertKeys(uint32_t n, std::string_view record) {
     noted_.reset();
-    std::fill(stale_.begin(), stale_.end(), true);
-    dropPosition();
+    maintain(n, nullptr, record);
 }
 
-void CdxIndexLayer::refresh() {
-    for (size_t i = 0; i < bags_.size(); ++i) {
-        if (!stale_[i]) continue;
-        TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
-                               host_.recordLength(), host_.recordCount());
-        dropPosition();
+void CdxIndexLayer::maintain(uint32_t n, const std::string* before, std::string_view record) {
+    for (auto& bag : bags_) {
+        bool open = false;
         try {
-            bags_[i]->rebuild(&source, sort_);
-            bags_[i]->endWrite();
-            stale_[i] = false;
-        } catch (const BuildAborted&) {
+            for (auto& tag : bag->tags()) {
+                if (tag->header().custom()) continue;
+                std::string key = tag->keyOf(record);
+                std::string old;
+                if (before != nullptr) {
+                    old = tag->keyOf(*before);
+                    if (old == key) continue;  // touches no page
+                }
+                if (!open) {
+                    bag->beginSection();
+                    open = true;
+                    dropPosition();
+                }
+                TreeEditor& editor = bag->editor(*tag);
+                if (before != nullptr) editor.remove(old, n);
+                editor.add(key, n);
+            }
+            if (open) bag->endSection();
+        } catch (const Corrupt&) {
+            bag->abandonSection();
+            corruption(bag->fileName());
         }
     }
 }
@@ -317,7 +322,6 @@ void CdxIndexLayer::rebuildEmpty() {
         try {
             bags_[i]->rebuild(&source, sort_);
             bags_[i]->endWrite();
-            stale_[i] = false;
         } catch (const BuildAborted&) {
         }
     }
@@ -326,19 +330,13 @@ void CdxIndexLayer::rebuildEmpty() {
 }
 
 void CdxIndexLayer::commit() {
-    refresh();
     for (auto& b : bags_)
         b->commit();
 }
 
 void CdxIndexLayer::close() {
     dropPosition();
-    // A bag still lagging here cannot be laid out anew (the table is closed): it is emptied,
-    // so that it fails to open as damaged instead of giving a wrong order later.
-    for (size_t i = 0; i < bags_.size(); ++i)
-        if (stale_[i]) bags_[i]->pages().reset();
     bags_.clear();
-    stale_.clear();
     order_ = 0;
 }
 
@@ -347,7 +345,6 @@ void CdxIndexLayer::close() {
 void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tagName,
                               const std::string& keyText, std::optional<bool> unique) {
     host_.writePending();
-    refresh();
     dropPosition();
     std::string key = trimText(keyText);
     std::string cond = pending_ ? trimText(pending_->condition) : "";
@@ -449,7 +446,8 @@ void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tag
     try {
         tag = &bag->addTag(spec, &source, sort_);
     } catch (const BuildAborted&) {
-        if (wasOpen) stale_[index] = true;
+        // The bag keeps its other tags; the pages taken for the unbuilt tag stay unused.
+        bag->endWrite();
         order_ = 0;
         return;
     }
@@ -462,10 +460,8 @@ void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tag
         }
         if (production || bags_.empty()) {
             bags_.insert(bags_.begin(), std::move(opened));
-            stale_.insert(stale_.begin(), false);
         } else {
             bags_.push_back(std::move(opened));
-            stale_.push_back(false);
         }
     }
     order_ = orderOf(tag);

@@ -72,7 +72,8 @@ class CdxIndexLayer final : public IndexLayer {
     void corruption(const std::string& fileName);
     std::unique_ptr<io::File> openBagFile(const std::string& name, bool create,
                                           std::string* fileName);
-    void refresh();
+    // Deletes the old keys (before: none for an appended record) and adds the new ones.
+    void maintain(uint32_t n, const std::string* before, std::string_view record);
     void closeBag(size_t i);
     uint32_t step(bool forward, uint32_t current);
     uint32_t edge(bool firstKey);
@@ -80,7 +81,6 @@ class CdxIndexLayer final : public IndexLayer {
 
     IndexHost& host_;
     std::vector<std::unique_ptr<Bag>> bags_;
-    std::vector<bool> stale_;  // bags whose keys lag behind written records
     int order_ = 0;
     std::optional<PendingCondition> pending_;
     std::unique_ptr<TagCursor> cursor_;

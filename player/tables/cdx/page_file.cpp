@@ -97,7 +97,30 @@ uint32_t PageFile::allocatePage() {
                      freed_.end());
         return f.page;
     }
+    uint32_t page = 0;
+    if (freeHead_ != 0 && takeFromFile(&page)) return page;
     return nextAvailable();
+}
+
+bool PageFile::takeFromFile(uint32_t* page) {
+    uint32_t p = freeHead_;
+    bool looksFree = p >= kHeaderSize && p % kPageSize == 0 &&
+                     static_cast<uint64_t>(p) + kPageSize <= size_ && reserved_.count(p) == 0 &&
+                     reserved_.count(p - kPageSize) == 0 && takenFromFile_.count(p) == 0;
+    PageBytes bytes;
+    if (looksFree) {
+        bytes = readPage(p);
+        looksFree = bytes.find_first_not_of('\0', 4) == std::string::npos;
+    }
+    headChanged_ = true;
+    if (!looksFree) {
+        freeHead_ = 0;  // the rest of a damaged list is dropped
+        return false;
+    }
+    takenFromFile_.insert(p);
+    freeHead_ = getLe32(bytes.data());
+    *page = p;
+    return true;
 }
 
 uint32_t PageFile::allocateHeader() {
@@ -142,6 +165,8 @@ void PageFile::reset() {
     headChanged_ = false;
     freed_.clear();
     reusable_.clear();
+    reserved_.clear();
+    takenFromFile_.clear();
 }
 
 }  // namespace velmora::tables::cdx

@@ -5,8 +5,15 @@
 //
 // Allocation: a page comes from the head of the free-page list when it holds pages, else from
 // the next available page (the file size at first use), which then moves on by 512. Tag
-// headers always take two pages at the next available page, written as zeros at once. A bag
-// opened for exclusive use starts with an empty list (the head stored at offset 4 is not read).
+// headers always take two pages at the next available page, written as zeros at once.
+//
+// The free-page list: the pages freed since the last writeFreeList() are held in memory, newest
+// first, each with the head before it as its successor. When that list is empty, a page is
+// taken from the list in the file: the head adopted when the bag was opened, its successor read
+// from the page's first 4 bytes. A page taken that way must look free (a page of the file past
+// the file header, no tag header, zeros after the link, not taken before); otherwise the rest
+// of the list is dropped and new pages go to the end of the file, so a damaged list can never
+// hand out a page that is in use.
 //
 // Pages written are held back (up to 1 MB) and go to the file in runs of adjacent pages, in
 // offset order, when the hold is full, before a header is read or written, at the end of a
@@ -16,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +58,10 @@ class PageFile {
     // Writes each page freed since the last call (successor in bytes 0..3) and the head at 4.
     void writeFreeList();
     uint32_t freeHead() const { return freeHead_; }
+    // Takes over the list stored in the file (the head at offset 4) when the bag is opened.
+    void adoptFreeList(uint32_t head) { freeHead_ = head; }
+    // Pages that a list in the file may never hand out (tag headers).
+    void reserve(uint32_t offset) { reserved_.insert(offset); }
 
     // Empties the file: no pages, no free list, the next available page at 0.
     void reset();
@@ -63,6 +75,7 @@ class PageFile {
   private:
     void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
     uint32_t nextAvailable();
+    bool takeFromFile(uint32_t* page);
 
     std::unique_ptr<io::File> file_;
     std::map<uint32_t, PageBytes> held_;
@@ -77,6 +90,8 @@ class PageFile {
     };
     std::vector<Freed> freed_;     // freed since the last writeFreeList, newest last
     std::vector<Freed> reusable_;  // the in-memory list, head last
+    std::set<uint32_t> reserved_;
+    std::set<uint32_t> takenFromFile_;
 };
 
 }  // namespace velmora::tables::cdx

@@ -1,0 +1,89 @@
+#include "player/tables/cdx/edit_node.h"
+
+#include <algorithm>
+
+namespace velmora::tables::cdx {
+
+uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
+    uint32_t trail = trailCount(key, pad_);
+    uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, key, length_ - trail);
+    return length_ - dup - trail;
+}
+
+int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {
+    int32_t total = static_cast<int32_t>(keys.size() * p.entryBytes);
+    for (size_t i = 0; i < keys.size(); ++i)
+        total += static_cast<int32_t>(stored(i == 0 ? nullptr : &keys[i - 1].key, keys[i].key));
+    return total;
+}
+
+ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
+                              uint32_t recno) const {
+    auto& keys = leaf.keys;
+    const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
+    int32_t need = static_cast<int32_t>(stored(before, key) + leaf.params.entryBytes);
+    if (p < keys.size()) {
+        // The follower's dup is counted anew against the new key.
+        std::string nk(key);
+        need += static_cast<int32_t>(stored(&nk, keys[p].key)) -
+                static_cast<int32_t>(stored(before, keys[p].key));
+    }
+    keys.insert(keys.begin() + static_cast<long>(p), KeyEntry{std::string(key), recno});
+    while (recno > leaf.params.recMask && leaf.params.recBits + 8 <= 32) {
+        leaf.params = widenFor(leaf.params, leaf.params.recMask + 1u);
+        need += static_cast<int32_t>(keys.size());  // every key one byte wider
+    }
+    leaf.used += need;
+    leaf.dirty = true;
+    ChangeReport r;
+    r.newLast = p + 1 == keys.size();
+    r.overflow = leaf.freeBytes() < 0;
+    r.balance =
+        leaf.freeBytes() >= leaf.params.entryBytes && leaf.left != kNoPage && leaf.right != kNoPage;
+    return r;
+}
+
+ChangeReport LeafMath::erase(EditNode& leaf, size_t p) const {
+    auto& keys = leaf.keys;
+    const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
+    int32_t freed = static_cast<int32_t>(stored(before, keys[p].key) + leaf.params.entryBytes);
+    if (p + 1 < keys.size())
+        freed -= static_cast<int32_t>(stored(before, keys[p + 1].key)) -
+                 static_cast<int32_t>(stored(&keys[p].key, keys[p + 1].key));
+    bool wasLast = p + 1 == keys.size();
+    keys.erase(keys.begin() + static_cast<long>(p));
+    leaf.used -= freed;
+    leaf.dirty = true;
+    ChangeReport r;
+    r.newLast = wasLast;
+    r.empty = keys.empty();
+    r.overflow = !r.empty && leaf.freeBytes() < 0;
+    r.balance = leaf.freeBytes() >= leaf.params.entryBytes;
+    return r;
+}
+
+size_t LeafMath::fill(const std::vector<KeyEntry>& keys, size_t from, LeafParams* params,
+                      int32_t* used) const {
+    LeafParams p = newLeafParams(length_);
+    int32_t total = 0;
+    uint32_t maxRecno = 0;
+    size_t i = from;
+    for (; i < keys.size(); ++i) {
+        uint32_t top = std::max(maxRecno, keys[i].recno);
+        LeafParams q = widenFor(p, top);
+        size_t n = i - from;
+        int32_t next =
+            total + static_cast<int32_t>(n * (q.entryBytes - p.entryBytes)) +
+            static_cast<int32_t>(q.entryBytes) +
+            static_cast<int32_t>(stored(n == 0 ? nullptr : &keys[i - 1].key, keys[i].key));
+        if (n > 0 && next > static_cast<int32_t>(kLeafSpace)) break;
+        p = q;
+        total = next;
+        maxRecno = top;
+    }
+    *params = p;
+    *used = total;
+    return i - from;
+}
+
+}  // namespace velmora::tables::cdx

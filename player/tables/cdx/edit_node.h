@@ -1,0 +1,83 @@
+// A page of a tag held unpacked in memory while it is being changed, and the report an
+// operation on a page gives the page above it.
+//
+// A leaf keeps its whole keys with their record numbers, its parameters and `used`, the bytes
+// its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). dup
+// and trail are not kept: they follow from the keys and are counted anew when it is packed.
+// An interior page keeps its entries. A page taken out of the tree is marked unused (attribute
+// 0xFF in the format's terms, no siblings) and goes to the free-page list when released.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "player/tables/cdx/interior_page.h"
+#include "player/tables/cdx/key.h"
+#include "player/tables/cdx/leaf_codec.h"
+
+namespace velmora::tables::cdx {
+
+struct ChangeReport {
+    bool newLast = false;   // the page's last key changed
+    bool overflow = false;  // free bytes below 0, or more than M entries
+    bool empty = false;     // no keys left
+    bool balance = false;   // the page or its neighbours may be worth rebalancing
+    ChangeReport& operator|=(const ChangeReport& o) {
+        newLast |= o.newLast;
+        overflow |= o.overflow;
+        empty |= o.empty;
+        balance |= o.balance;
+        return *this;
+    }
+};
+
+struct EditNode {
+    uint32_t offset = 0;
+    bool leaf = false;
+    bool root = false;
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
+    bool dirty = false;
+    bool unused = false;
+    // leaf
+    LeafParams params;
+    int32_t used = 0;
+    std::vector<KeyEntry> keys;
+    // interior
+    std::vector<InteriorEntry> entries;
+
+    size_t count() const { return leaf ? keys.size() : entries.size(); }
+    int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }
+    // The last key and record number. REQUIRES: count() > 0.
+    std::string_view lastKey() const { return leaf ? keys.back().key : entries.back().key; }
+    uint32_t lastRecno() const { return leaf ? keys.back().recno : entries.back().recno; }
+};
+
+// Leaf arithmetic for key length L and pad byte.
+class LeafMath {
+  public:
+    LeafMath(uint32_t keyLength, char pad) : length_(keyLength), pad_(pad) {}
+
+    // Stored bytes of `key` after `prev` (none: the page's first key): L - dup - trail.
+    uint32_t stored(const std::string* prev, std::string_view key) const;
+    // n * E + every key's stored bytes.
+    int32_t used(const std::vector<KeyEntry>& keys, const LeafParams& p) const;
+
+    // Inserts the pair at p (0 = first) and returns the leaf's report; widens the entries when
+    // the record number passes the mask.
+    ChangeReport insert(EditNode& leaf, size_t p, std::string_view key, uint32_t recno) const;
+    // Removes the key at p and returns the leaf's report.
+    ChangeReport erase(EditNode& leaf, size_t p) const;
+
+    // Takes keys from `keys` starting at `from` into one leaf with the new-leaf parameters
+    // widened for its record numbers, as many as fit (at least one). Returns how many.
+    size_t fill(const std::vector<KeyEntry>& keys, size_t from, LeafParams* params,
+                int32_t* used) const;
+
+  private:
+    uint32_t length_;
+    char pad_;
+};
+
+}  // namespace velmora::tables::cdx

@@ -1,0 +1,156 @@
+// Leaf balancing, in the parent of a changed leaf.
+//
+// The group is the changed child with the children just before and after it. Full pages at its
+// ends (free bytes 0 to E - 1) stay as they are (at the right end only when nothing overflowed);
+// the keys of the rest are poured into one list and the pages filled again from the left, each
+// as full as it gets with its entry width set for its own record numbers. Keys left over go to
+// the right neighbour when they all fit there, else to new leaves linked in after the group;
+// pages left without keys are taken out. Unless a page overflowed or emptied, this is only
+// done when it saves a page (the group's free bytes add up to an empty leaf's 488).
+#include <algorithm>
+
+#include "player/tables/cdx/corrupt.h"
+#include "player/tables/cdx/tree_editor.h"
+
+namespace velmora::tables::cdx {
+
+namespace {
+
+bool isFull(const EditNode* p) {
+    int32_t f = p->freeBytes();
+    return f >= 0 && f < p->params.entryBytes;
+}
+
+}  // namespace
+
+ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport r) {
+    ChangeReport out;
+    const size_t n = parent.entries.size();
+    const size_t first = c == 0 ? 0 : c - 1;
+    const size_t last = std::min(c + 1, n - 1);
+    if ((first == 0 && parent.left != kNoPage) || (last == n - 1 && parent.right != kNoPage))
+        out.balance = true;
+    auto finish = [&]() {
+        if (parent.entries.size() > maxEntries_) out.overflow = true;
+        return out;
+    };
+    const bool must = r.overflow || r.empty;
+    if (!must && !(r.balance && last > first)) return finish();
+
+    std::vector<EditNode*> pages = group(parent, first, last, true);
+    bool overflowed = false;
+    for (EditNode* p : pages)
+        overflowed |= p->freeBytes() < 0;
+    size_t lo = 0, hi = pages.size();
+    while (lo < hi && isFull(pages[lo]))
+        ++lo;
+    if (!overflowed)
+        while (hi > lo && isFull(pages[hi - 1]))
+            --hi;
+    if (lo == hi) return finish();
+    if (!must) {
+        if (hi - lo < 2) return finish();
+        int32_t spare = 0;
+        for (size_t k = lo; k < hi; ++k)
+            if (!isFull(pages[k])) spare += std::max<int32_t>(0, pages[k]->freeBytes());
+        if (spare < static_cast<int32_t>(kLeafSpace)) return finish();
+    }
+    // A first page that could not take even the next page's first key stays as it is.
+    if (hi - lo >= 2) {
+        EditNode* a = pages[lo];
+        EditNode* b = pages[lo + 1];
+        if (a->freeBytes() >= 0 && !a->keys.empty() && !b->keys.empty()) {
+            LeafParams q = widenFor(a->params, b->keys.front().recno);
+            int32_t need = static_cast<int32_t>(
+                a->keys.size() * (q.entryBytes - a->params.entryBytes) + q.entryBytes +
+                math_.stored(&a->keys.back().key, b->keys.front().key));
+            if (need > a->freeBytes()) ++lo;
+        }
+    }
+
+    std::vector<KeyEntry> list;
+    for (size_t k = lo; k < hi; ++k)
+        list.insert(list.end(), pages[k]->keys.begin(), pages[k]->keys.end());
+
+    // Fill again from the left.
+    size_t at = 0;
+    for (size_t k = lo; k < hi; ++k) {
+        EditNode* p = pages[k];
+        if (at == list.size()) {
+            p->keys.clear();
+            continue;
+        }
+        LeafParams params;
+        int32_t used = 0;
+        size_t take = math_.fill(list, at, &params, &used);
+        bool same = k == lo && take == p->keys.size() && used == p->used && params == p->params;
+        if (!same) {
+            p->keys.assign(list.begin() + static_cast<long>(at),
+                           list.begin() + static_cast<long>(at + take));
+            p->params = params;
+            p->used = used;
+            p->dirty = true;
+        }
+        at += take;
+        setEntry(parent, first + k, *p);
+    }
+
+    // Keys left over: into the right neighbour when they all fit there, else into new leaves.
+    if (at < list.size()) {
+        EditNode* tail = pages[hi - 1];
+        size_t tailIndex = first + hi - 1;
+        bool placed = false;
+        if (tailIndex + 1 < parent.entries.size()) {
+            EditNode& nb = node(parent.entries[tailIndex + 1].child);
+            if (!nb.leaf || nb.left != tail->offset || tail->right != nb.offset)
+                throw Corrupt("sibling links disagree with the parent");
+            std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
+            joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
+            uint32_t top = 0;
+            for (const KeyEntry& e : joined)
+                top = std::max(top, e.recno);
+            LeafParams params = widenFor(nb.params, top);
+            int32_t used = math_.used(joined, params);
+            if (used <= static_cast<int32_t>(kLeafSpace)) {
+                nb.keys = std::move(joined);
+                nb.params = params;
+                nb.used = used;
+                nb.dirty = true;
+                setEntry(parent, tailIndex + 1, nb);
+                placed = true;
+            }
+        }
+        if (!placed) {
+            EditNode* after = tail;
+            size_t index = tailIndex;
+            while (at < list.size()) {
+                EditNode& fresh = newNode(true);
+                size_t take = math_.fill(list, at, &fresh.params, &fresh.used);
+                fresh.keys.assign(list.begin() + static_cast<long>(at),
+                                  list.begin() + static_cast<long>(at + take));
+                at += take;
+                linkAfter(*after, fresh);
+                parent.entries.insert(parent.entries.begin() + static_cast<long>(index + 1),
+                                      InteriorEntry{});
+                setEntry(parent, index + 1, fresh);
+                after = &fresh;
+                ++index;
+            }
+            out.balance = true;
+        }
+    }
+
+    // Pages left without keys are taken out.
+    for (size_t k = hi; k-- > lo;) {
+        EditNode* p = pages[k];
+        if (!p->keys.empty()) continue;
+        parent.entries.erase(parent.entries.begin() + static_cast<long>(first + k));
+        parent.dirty = true;
+        unlink(*p);
+        markUnused(*p);
+        out.balance = true;
+    }
+    return finish();
+}
+
+}  // namespace velmora::tables::cdx

@@ -1,0 +1,261 @@
+#include "player/tables/cdx/tree_editor.h"
+
+#include <stdexcept>
+
+#include "player/tables/cdx/corrupt.h"
+
+namespace velmora::tables::cdx {
+
+TreeEditor::TreeEditor(Tag& tag)
+    : tag_(tag), math_(tag.keyLength(), tag.pad()), maxEntries_(tag.maxEntries()) {}
+
+EditNode& TreeEditor::node(uint32_t offset) {
+    auto it = nodes_.find(offset);
+    if (it != nodes_.end()) {
+        if (it->second->unused) throw Corrupt("a page taken out of the tree is still linked");
+        return *it->second;
+    }
+    PageBytes page = tag_.file().readPage(offset);
+    auto n = std::make_unique<EditNode>();
+    n->offset = offset;
+    PageHead head = readPageHead(page);
+    n->root = (head.attributes & kAttrRoot) != 0;
+    n->left = head.left;
+    n->right = head.right;
+    if (head.attributes & kAttrLeaf) {
+        DecodedLeaf d = decodeLeaf(page, tag_.keyLength(), tag_.pad());
+        n->leaf = true;
+        n->params = d.params;
+        n->keys = std::move(d.entries);
+        n->used = math_.used(n->keys, n->params);
+    } else {
+        n->entries = decodeInterior(page, tag_.keyLength()).entries;
+        if (n->entries.size() > maxEntries_) throw Corrupt("interior page holds more than M");
+    }
+    EditNode& ref = *n;
+    nodes_.emplace(offset, std::move(n));
+    return ref;
+}
+
+EditNode& TreeEditor::newNode(bool leaf) {
+    uint32_t offset = tag_.file().allocatePage();
+    if (nodes_.count(offset) != 0) throw Corrupt("free-page list names a page in use");
+    auto n = std::make_unique<EditNode>();
+    n->offset = offset;
+    n->leaf = leaf;
+    n->dirty = true;
+    if (leaf) n->params = newLeafParams(tag_.keyLength());
+    EditNode& ref = *n;
+    nodes_.emplace(offset, std::move(n));
+    return ref;
+}
+
+void TreeEditor::markUnused(EditNode& n) {
+    n.unused = true;
+    n.dirty = true;
+    n.keys.clear();
+    n.entries.clear();
+    n.left = n.right = kNoPage;
+    unusedOrder_.push_back(n.offset);
+}
+
+void TreeEditor::unlink(EditNode& n) {
+    if (n.left != kNoPage) {
+        EditNode& l = node(n.left);
+        l.right = n.right;
+        l.dirty = true;
+    }
+    if (n.right != kNoPage) {
+        EditNode& r = node(n.right);
+        r.left = n.left;
+        r.dirty = true;
+    }
+    n.left = n.right = kNoPage;
+}
+
+void TreeEditor::linkAfter(EditNode& after, EditNode& n) {
+    n.left = after.offset;
+    n.right = after.right;
+    if (after.right != kNoPage) {
+        EditNode& r = node(after.right);
+        r.left = n.offset;
+        r.dirty = true;
+    }
+    after.right = n.offset;
+    after.dirty = n.dirty = true;
+}
+
+void TreeEditor::setEntry(EditNode& parent, size_t i, EditNode& child) {
+    InteriorEntry& e = parent.entries[i];
+    e.key.assign(child.lastKey());
+    e.recno = child.lastRecno();
+    e.child = child.offset;
+    parent.dirty = true;
+}
+
+std::vector<EditNode*> TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves) {
+    std::vector<EditNode*> out;
+    for (size_t i = first; i <= last; ++i) {
+        EditNode& n = node(parent.entries[i].child);
+        if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
+        if (!out.empty() && (out.back()->right != n.offset || n.left != out.back()->offset))
+            throw Corrupt("sibling links disagree with the parent");
+        out.push_back(&n);
+    }
+    return out;
+}
+
+uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<Step>& path) {
+    path.clear();
+    uint32_t offset = tag_.root();
+    for (int depth = 0; depth < kMaxLevels; ++depth) {
+        EditNode& n = node(offset);
+        if (n.leaf) return offset;
+        size_t lo = 0, hi = n.entries.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (compareKeys(n.entries[mid].key, n.entries[mid].recno, key, recno) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == n.entries.size()) lo = n.entries.size() - 1;
+        path.push_back({offset, lo});
+        offset = n.entries[lo].child;
+        for (const Step& s : path)
+            if (s.offset == offset) throw Corrupt("a page is its own descendant");
+    }
+    throw Corrupt("tree deeper than 64 levels");
+}
+
+size_t TreeEditor::lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const {
+    size_t lo = 0, hi = leaf.keys.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (compareKeys(leaf.keys[mid].key, leaf.keys[mid].recno, key, recno) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+bool TreeEditor::add(std::string_view key, uint32_t recno) {
+    const bool unique = tag_.header().unique();
+    const uint32_t probe = unique ? 0 : recno;
+    std::vector<Step> path;
+    EditNode& leaf = node(descend(key, probe, path));
+    size_t p = lowerBound(leaf, key, probe);
+    if (p < leaf.keys.size() && leaf.keys[p].key == key && (unique || leaf.keys[p].recno == recno))
+        return false;
+    passUp(path, math_.insert(leaf, p, key, recno));
+    return true;
+}
+
+bool TreeEditor::remove(std::string_view key, uint32_t recno) {
+    std::vector<Step> path;
+    EditNode& leaf = node(descend(key, recno, path));
+    size_t p = lowerBound(leaf, key, recno);
+    if (p >= leaf.keys.size() || leaf.keys[p].key != key || leaf.keys[p].recno != recno)
+        return false;
+    passUp(path, math_.erase(leaf, p));
+    return true;
+}
+
+void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
+    for (size_t i = path.size(); i-- > 0;) {
+        EditNode& parent = node(path[i].offset);
+        const size_t c = path[i].index;
+        const bool leaves = i + 1 == path.size();
+        KeyEntry before{std::string(parent.lastKey()), parent.lastRecno()};
+        if (report.newLast) {
+            EditNode& child = node(parent.entries[c].child);
+            if (child.count() > 0)
+                setEntry(parent, c, child);
+            else
+                report.empty = true;
+        }
+        ChangeReport up =
+            leaves ? balanceLeaves(parent, c, report) : balanceInterior(parent, c, report);
+        if (parent.entries.empty()) {
+            up.empty = up.newLast = true;
+        } else if (parent.lastKey() != before.key || parent.lastRecno() != before.recno) {
+            up.newLast = true;
+        }
+        report = up;
+    }
+    EditNode& root = node(tag_.root());
+    if (report.overflow)
+        splitRoot();
+    else if (!root.leaf && root.entries.empty())
+        emptyRoot(root);
+}
+
+void TreeEditor::emptyRoot(EditNode& root) {
+    root.leaf = true;
+    root.root = true;
+    root.entries.clear();
+    root.keys.clear();
+    root.params = newLeafParams(tag_.keyLength());
+    root.used = 0;
+    root.left = root.right = kNoPage;
+    root.dirty = true;
+}
+
+void TreeEditor::splitRoot() {
+    for (int round = 0; round < kMaxLevels; ++round) {
+        EditNode& root = node(tag_.root());
+        const bool leaf = root.leaf;
+        EditNode& moved = newNode(leaf);
+        moved.params = root.params;
+        moved.used = root.used;
+        moved.keys = std::move(root.keys);
+        moved.entries = std::move(root.entries);
+        root.keys.clear();
+        root.entries.clear();
+        root.leaf = false;
+        root.root = true;
+        root.used = 0;
+        root.left = root.right = kNoPage;
+        root.entries.push_back({std::string(moved.lastKey()), moved.lastRecno(), moved.offset});
+        root.dirty = true;
+        ChangeReport over;
+        over.overflow = true;
+        ChangeReport r = leaf ? balanceLeaves(root, 0, over) : balanceInterior(root, 0, over);
+        if (!r.overflow) return;
+    }
+    throw Corrupt("tree deeper than 64 levels");
+}
+
+bool TreeEditor::holdsChanges() const {
+    for (auto& [offset, n] : nodes_)
+        if (n->dirty) return true;
+    return false;
+}
+
+void TreeEditor::release() {
+    bool changed = false;
+    for (auto& [offset, n] : nodes_) {
+        if (n->unused || !n->dirty) continue;
+        changed = true;
+        if (n->leaf) {
+            uint16_t attributes = kAttrLeaf | (n->root ? kAttrRoot : 0);
+            auto page = encodeLeaf(n->keys, tag_.keyLength(), tag_.pad(), n->params, attributes,
+                                   n->left, n->right);
+            if (!page) throw std::logic_error("a balanced leaf does not pack");
+            tag_.file().writePage(offset, *page);
+        } else {
+            tag_.file().writePage(
+                offset, encodeInterior(n->entries, tag_.keyLength(), n->root ? kAttrRoot : 0,
+                                       n->left, n->right));
+        }
+    }
+    for (uint32_t offset : unusedOrder_)
+        tag_.file().freePage(offset);
+    changed |= !unusedOrder_.empty();
+    unusedOrder_.clear();
+    nodes_.clear();
+    if (changed) tag_.changed();
+}
+
+}  // namespace velmora::tables::cdx

@@ -1,0 +1,84 @@
+// Adds and deletes single keys in a tag's tree, in place.
+//
+// The pages a change touches are read once and held unpacked (EditNode) until release(): the
+// path from the root to the key's leaf and, per level, the few neighbours of a balancing group.
+// A change report travels up the path: each parent sets its entry for the changed child, then
+// balances the child with its neighbours (leaves by their free bytes, interior pages by their
+// entry counts) and reports to its own parent. An overflowing root is split without moving:
+// its contents go to a new page, and the root becomes an interior root with one entry for it,
+// which is then balanced like any overflowing child. A root left without keys becomes an empty
+// root leaf.
+//
+// Invariant after every add() and remove(): each level is a doubly linked list in key order,
+// each parent entry holds its child's last key and record number, no page below the root is
+// empty, interior pages hold 1 to M entries and leaves fit their 488 bytes.
+//
+// Damage met on the way (a page that does not decode, links or kinds that disagree, a path
+// deeper than 64 levels) throws Corrupt; the caller then discards the held pages.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "player/tables/cdx/edit_node.h"
+#include "player/tables/cdx/tag.h"
+
+namespace velmora::tables::cdx {
+
+class TreeEditor {
+  public:
+    explicit TreeEditor(Tag& tag);
+
+    // Inserts the pair unless the tag holds it (for a unique tag: the key) already; true when
+    // inserted. REQUIRES: key.size() == L.
+    bool add(std::string_view key, uint32_t recno);
+    // Removes the pair when the tag holds it; true when removed.
+    bool remove(std::string_view key, uint32_t recno);
+
+    // Writes every changed page (packed anew) and puts the unused ones on the free-page list;
+    // nothing stays held.
+    void release();
+    // Drops the held pages unwritten.
+    void discard() {
+        nodes_.clear();
+        unusedOrder_.clear();
+    }
+    bool holdsChanges() const;
+
+  private:
+    struct Step {
+        uint32_t offset;
+        size_t index;  // the child taken
+    };
+    EditNode& node(uint32_t offset);
+    EditNode& newNode(bool leaf);
+    void markUnused(EditNode& n);
+    // Joins the links around a page taken out of its level.
+    void unlink(EditNode& n);
+    // Links `n` in after `after`.
+    void linkAfter(EditNode& after, EditNode& n);
+    void setEntry(EditNode& parent, size_t i, EditNode& child);
+
+    // The path of interior pages down to the leaf where the pair stands or would stand.
+    uint32_t descend(std::string_view key, uint32_t recno, std::vector<Step>& path);
+    size_t lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const;
+    void passUp(const std::vector<Step>& path, ChangeReport report);
+    void splitRoot();
+    void emptyRoot(EditNode& root);
+
+    ChangeReport balanceLeaves(EditNode& parent, size_t child, ChangeReport r);
+    ChangeReport balanceInterior(EditNode& parent, size_t child, ChangeReport r);
+    // Reads the children first..last of parent, checking that they link to each other.
+    std::vector<EditNode*> group(EditNode& parent, size_t first, size_t last, bool leaves);
+
+    Tag& tag_;
+    LeafMath math_;
+    uint32_t maxEntries_;
+    std::map<uint32_t, std::unique_ptr<EditNode>> nodes_;
+    std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
+};
+
+}  // namespace velmora::tables::cdx
