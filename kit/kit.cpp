@@ -179,11 +179,11 @@ void Kit::release(Window& w) {
         return;
     }
     if (w.releasing()) return;
+    w.shutdown();  // marks it, so that a release from its release action does nothing more
     if (w.spec().onRelease) {
         Action a = w.spec().onRelease;
         a();
     }
-    w.shutdown();
     forget(w);
     auto it = windows_.find(nameKey(w.name()));
     if (it == windows_.end()) return;
@@ -206,6 +206,8 @@ void Kit::release(Window& w) {
 }
 
 void Kit::releaseAll() {
+    if (releasingAll_) return;
+    releasingAll_ = true;
     std::vector<Window*> all;
     for (const auto& [k, w] : windows_)
         all.push_back(w.get());
@@ -222,6 +224,7 @@ void Kit::releaseAll() {
         h();
     }
     endProcess(0);
+    releasingAll_ = false;  // only reached when a test stands in for the end of the process
 }
 
 void Kit::stopTimersAndHotKeys() {
@@ -317,7 +320,7 @@ void Kit::reset() {
     ids_ = IdPool();
     defining_ = main_ = nullptr;
     foreground_ = 0;
-    menuFlag_ = escapeHeld_ = handCursor_ = false;
+    menuFlag_ = escapeHeld_ = handCursor_ = releasingAll_ = false;
     releaseHook_ = nullptr;
 }
 

@@ -122,6 +122,7 @@ class Kit : public QObject {
     bool escapeHeld_ = false;
     bool handCursor_ = false;
     bool filterInstalled_ = false;
+    bool releasingAll_ = false;
     Action releaseHook_;
     struct LoopFrame {
         QEventLoop* loop;
