@@ -1,0 +1,169 @@
+// The marquee: the song text and the title typed in turn, the switch step's pause measured
+// from its own start, a new song text taken up where the typing stands, and the stop when the
+// settings file gives no song text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "playback_fixture.h"
+#include "player/tables/memvar/memvar.h"
+
+namespace velmora::playback {
+namespace {
+
+using testing::PlaybackTest;
+
+const std::string kTitle = commands::kPlayerTitle;
+
+// A clock on which every reading costs 30 ms, as if the step's own work took time.
+class BusyClock : public kit::TestClock {
+  public:
+    int64_t nowMs() override {
+        advance(30);
+        return TestClock::nowMs();
+    }
+};
+
+class Marquee : public PlaybackTest {
+  protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        startPlayer({});
+    }
+    // One step; returns how long it took on the clock.
+    int64_t step() {
+        const int64_t before = clock.nowMs();
+        EFEITO_ABERTURA();
+        return clock.nowMs() - before;
+    }
+    void typeSongText(const std::string& s, int steps) {
+        rt::assign("FICHNEW", rt::Value(s));
+        for (int i = 0; i < steps; ++i)
+            step();
+    }
+};
+
+TEST_F(Marquee, TitleTypedIn26StepsThe27thSwitchesAfterFourTenthsOfASecond) {
+    // The settings file holds the title, so both texts are the title.
+    ASSERT_EQ(text("FICHNEW"), kTitle);
+    ASSERT_EQ(kTitle.size(), 26u);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 1; k <= 26; ++k) {
+            EXPECT_EQ(step(), 0);
+            ASSERT_EQ(marquee(), kTitle.substr(0, k)) << "round " << round << " step " << k;
+            EXPECT_EQ(number("NCTEFEITO"), static_cast<long long>(k));
+            EXPECT_EQ(text("CDESCEFEITO"), marquee());
+        }
+        EXPECT_EQ(step(), 400);
+        EXPECT_EQ(marquee(), "");
+        EXPECT_EQ(number("NCTEFEITO"), 0);
+        EXPECT_EQ(number("NCT"), round == 0 ? 2 : 1);
+    }
+}
+
+TEST_F(Marquee, ThePauseIsElapsedTimeFromTheStartOfTheStep) {
+    BusyClock busy;
+    kit::setClock(&busy);
+    rt::assign("FICHNEW", rt::Value(std::string()));
+    const int64_t before = busy.nowMs();
+    EFEITO_ABERTURA();
+    // The step's own readings of the clock are part of the 0.4 s, not added to it.
+    const int64_t took = busy.nowMs() - before;
+    EXPECT_GE(took, 400);
+    EXPECT_LT(took, 400 + 4 * 30);
+    kit::setClock(&clock);
+}
+
+TEST_F(Marquee, NewSongTextIsTakenUpWhereTheTypingStands) {
+    struct Case {
+        const char* what;
+        std::string old;
+        int shown;
+        std::string next;
+        std::string label;  // after one more step
+        long long nct;
+    };
+    const Case cases[] = {
+        {"empty song text: a switch step at once", "", 0, "", "", 2},
+        {"longer new name: its fourth character follows the three shown", "abcdefg", 3, "uvwxyz",
+         "abcx", 1},
+        {"shorter new name: a switch step, the title next", "abcdefg", 4, "uv", "", 2},
+        {"same length: the next character of the new name", "abcd", 2, "wxyz", "aby", 1},
+    };
+    for (const Case& c : cases) {
+        rt::assign("NCT", rt::Value::integer(1));
+        rt::assign("NCTEFEITO", rt::Value::integer(0));
+        rt::assign("CDESCEFEITO", rt::Value(std::string()));
+        typeSongText(c.old, c.shown);
+        rt::assign("FICHNEW", rt::Value(c.next));
+        const bool switches = c.label.empty();
+        EXPECT_EQ(step(), switches ? 400 : 0) << c.what;
+        EXPECT_EQ(marquee(), c.label) << c.what;
+        EXPECT_EQ(number("NCT"), c.nct) << c.what;
+        EXPECT_EQ(number("NCTEFEITO"), static_cast<long long>(c.label.size())) << c.what;
+    }
+}
+
+TEST_F(Marquee, NewSongTextWhileTheTitleTypesWaitsForTheTitlesSwitch) {
+    rt::assign("NCT", rt::Value::integer(2));
+    for (int i = 0; i < 5; ++i)
+        step();
+    rt::assign("FICHNEW", rt::Value("song"));
+    step();
+    EXPECT_EQ(marquee(), kTitle.substr(0, 6));
+    for (int i = 6; i < 26; ++i)
+        step();
+    EXPECT_EQ(marquee(), kTitle);
+    EXPECT_EQ(step(), 400);
+    for (const char* shown : {"s", "so", "son", "song"}) {
+        step();
+        EXPECT_EQ(marquee(), shown);
+    }
+}
+
+TEST_F(Marquee, SettingsFileWithoutTheSongTextStopsTheFirstStep) {
+    tables::resetWorkAreasForTests();
+    kit::Kit::instance().reset();
+    rt::resetVariables();
+    std::filesystem::remove("TARVE3.MEM");
+    // A settings file holding some other variable only.
+    rt::MVPUBLIC("OTHER");
+    rt::assign("OTHER", rt::Value("x"));
+    tables::memvar::MVSAVE("TARVE3", "OTHER", true);
+    rt::resetVariables();
+    startPlayer({});
+    ASSERT_TRUE(rt::findVariable("FICHNEW")->isLogical());
+
+    try {
+        EFEITO_ABERTURA();
+        FAIL() << "the step went on";
+    } catch (const testing::ProcessEnded& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_EQ(host_->boxes[0].first, "Program Error");
+    const std::string& shown = host_->boxes[0].second;
+    EXPECT_EQ(shown.substr(0, shown.find('\r')), "Error BASE/1111  Argument error: LEN");
+    const size_t chain = shown.find("\r\n\r\n") + 4;
+    EXPECT_EQ(shown.substr(chain, shown.find('\r', chain) - chain), "Called from LEN(0)");
+    EXPECT_NE(shown.find("Called from EFEITO_ABERTURA("), std::string::npos);
+    std::ifstream log("bin/ErrorLog.htm");
+    EXPECT_TRUE(log.good());
+}
+
+TEST_F(Marquee, AboutOneCharacterPerPollWhileASongPlays) {
+    tables::resetWorkAreasForTests();
+    kit::Kit::instance().reset();
+    startPlayer({{"/music/a_rather_long_song_name.mp3", 10000}}, /*withTimer=*/true);
+    for (size_t p = 1; p <= 8; ++p)
+        atPoll[p] = [this] { postTimerWake(); };
+    EXPECT_FALSE(play(9));
+    // Play's own two steps; then one step of the timer at every poll from the second on (at
+    // the first no tick was due yet).
+    const std::string name = "a_rather_long_song_name.mp3";
+    for (size_t i = 0; i < polls.size(); ++i)
+        EXPECT_EQ(polls[i].marquee, name.substr(0, std::max<size_t>(2, i + 1))) << "poll " << i + 1;
+}
+
+}  // namespace
+}  // namespace velmora::playback

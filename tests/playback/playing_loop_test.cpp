@@ -1,0 +1,236 @@
+// The playing loop: the order of songs and names, the two cursors, and what the user's commands
+// do while a song plays. Each poll of the loop advances the test clock by one second.
+#include <gtest/gtest.h>
+
+#include "playback_fixture.h"
+#include "player/playback/stepping.h"
+
+namespace velmora::playback {
+namespace {
+
+using testing::PlaybackTest;
+using testing::Song;
+
+// Paths in one folder, so that full-path order and file-name order correspond.
+std::vector<Song> oneFolder(std::vector<int64_t> lengths) {
+    std::vector<Song> songs;
+    for (size_t i = 0; i < lengths.size(); ++i)
+        songs.push_back({"/music/" + std::string(1, char('a' + i)) + ".mp3", lengths[i]});
+    return songs;
+}
+
+std::string song(char c) {
+    return "/music/" + std::string(1, c) + ".mp3";
+}
+
+std::string name(char c) {
+    return std::string(1, c) + ".mp3";
+}
+
+class PlayingLoop : public PlaybackTest {
+  protected:
+    std::vector<std::string> playingByPoll() const {
+        std::vector<std::string> out;
+        for (const auto& p : polls)
+            out.push_back(p.playing);
+        return out;
+    }
+    std::vector<std::string> songTextByPoll() const {
+        std::vector<std::string> out;
+        for (const auto& p : polls)
+            out.push_back(p.songText);
+        return out;
+    }
+};
+
+TEST_F(PlayingLoop, PlayRightAfterStartShowsTheFirstNameAndPlaysTheFirstPath) {
+    // Appended in an order that is neither key order; the two orders differ as well.
+    startPlayer(
+        {{"/songs/b/one.mp3", 3000}, {"/songs/a/two.mp3", 3000}, {"/songs/c/three.mp3", 3000}});
+    EXPECT_FALSE(play(1));
+
+    // The first name in file-name order, set twice: two marquee steps typed "on".
+    EXPECT_EQ(text("FICHNEW"), "one.mp3");
+    EXPECT_EQ(number("NCTEFEITO"), 2);
+    EXPECT_EQ(marquee(), "on");
+    // The first path in full-path order, trimmed and upper-cased.
+    EXPECT_EQ(text("CFILED"), "/SONGS/A/TWO.MP3");
+    EXPECT_EQ(opened(), std::vector<std::string>{"/SONGS/A/TWO.MP3"});
+    EXPECT_EQ(backend->openPath(), "/songs/a/two.mp3");
+    EXPECT_TRUE(backend->playing());
+    EXPECT_EQ(polls[0].length, 3000);
+    // Path table on its first record in key order (record 2); the name table one ahead of its
+    // own first record ("one.mp3", record 1), on "three.mp3" (record 3).
+    EXPECT_EQ(polls[0].pathRecord, 2);
+    EXPECT_EQ(polls[0].nameRecord, 3);
+}
+
+TEST_F(PlayingLoop, BothTablesWrapAndTheNameTableStandsOneAhead) {
+    startPlayer(oneFolder({2000, 1000, 1000}));
+    EXPECT_FALSE(play(8));
+
+    // A song of n seconds takes n polls; the last is followed by the first again.
+    const std::vector<std::string> a = {song('a'), song('a'), song('b'), song('c')};
+    std::vector<std::string> twice = a;
+    twice.insert(twice.end(), a.begin(), a.end());
+    EXPECT_EQ(playingByPoll(), twice);
+    EXPECT_EQ(songTextByPoll(),
+              (std::vector<std::string>{name('a'), name('a'), name('b'), name('c'), name('a'),
+                                        name('a'), name('b'), name('c')}));
+    const std::vector<long> pathRecords = {1, 1, 2, 3, 1, 1, 2, 3};
+    const std::vector<long> nameRecords = {2, 2, 3, 1, 2, 2, 3, 1};
+    for (size_t i = 0; i < polls.size(); ++i) {
+        EXPECT_EQ(polls[i].pathRecord, pathRecords[i]) << "poll " << i + 1;
+        EXPECT_EQ(polls[i].nameRecord, nameRecords[i]) << "poll " << i + 1;
+    }
+}
+
+TEST_F(PlayingLoop, SteppingWithoutALoopPlaysOneSongAndDoesNotWrap) {
+    startPlayer(oneFolder({1000, 1000, 1000}));
+    struct Case {
+        const char* what;
+        rt::Value (*command)();
+        std::string path, songText;
+    };
+    const Case cases[] = {
+        // Back from the first record stays on it: the first song starts again.
+        {"Previous on the first song", ANTERIOR, song('a'), name('a')},
+        {"Last", ULTIMO, song('c'), name('c')},
+        // On from the last record reaches the end of file: empty path and name.
+        {"Next on the last song", SIGUIENTE, "", ""},
+        {"Previous from the end", ANTERIOR, song('c'), name('c')},
+    };
+    for (const Case& c : cases) {
+        const size_t before = backend->calls().size();
+        c.command();
+        const std::vector<std::string> calls(backend->calls().begin() + before,
+                                             backend->calls().end());
+        EXPECT_EQ(calls, (std::vector<std::string>{"stop", "open " + c.path, "play"})) << c.what;
+        EXPECT_EQ(text("CFILED"), c.path) << c.what;  // as stored, not upper-cased
+        EXPECT_EQ(text("FICHNEW"), c.songText) << c.what;
+        EXPECT_EQ(tables::SELECT(), 2) << c.what;
+        EXPECT_FALSE(playingLoopRunning()) << c.what;
+    }
+    EXPECT_EQ(notices.size(), 1u);  // the empty name, reported by the back end
+    EXPECT_TRUE(polls.empty());     // nothing waited: no loop
+    // The marquee stepped once per command: the empty name was a switch step, the title next.
+    EXPECT_EQ(number("NCT"), 2);
+    EXPECT_EQ(number("NCTEFEITO"), 1);
+}
+
+TEST_F(PlayingLoop, SteppingDuringPlaybackPlaysTheStepAndShowsTheNameOneAhead) {
+    struct Case {
+        const char* what;
+        rt::Value (*command)();
+        char plays, shows;
+    };
+    // b plays (poll 2) with the name table on c; the command runs in that poll.
+    const Case cases[] = {
+        {"Previous: the song before, the name of the one that played", ANTERIOR, 'a', 'b'},
+        {"Next: the next song, the name of the one after it", SIGUIENTE, 'c', 'd'},
+        {"Last: the last song and name", ULTIMO, 'd', 'd'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables::resetWorkAreasForTests();
+        kit::Kit::instance().reset();
+        polls.clear();
+        startPlayer(oneFolder({1000, 5000, 5000, 5000}));
+        atPoll[2] = [&] { c.command(); };
+        EXPECT_FALSE(play(3));
+        EXPECT_EQ(polls[1].playing, song('b'));
+        EXPECT_EQ(polls[2].playing, song(c.plays));
+        EXPECT_EQ(polls[2].songText, name(c.shows));
+        EXPECT_EQ(polls[2].length, 5000);  // still b's: the commands leave it alone
+    }
+}
+
+TEST_F(PlayingLoop, AfterStepping_TheLoopStillWaitsForTheLengthOfTheSongItStarted) {
+    // Shorter: c (2 s) replaces b (5 s); after c has ended the loop goes on polling until the
+    // user gives another command.
+    startPlayer(oneFolder({1000, 5000, 2000, 6000}));
+    atPoll[2] = [] { SIGUIENTE(); };
+    atPoll[8] = [] { SIGUIENTE(); };  // d (6 s), cut off when it reaches b's 5 s
+    EXPECT_FALSE(play(15));
+    for (size_t i = 2; i < 8; ++i)
+        EXPECT_EQ(polls[i].playing, song('c')) << "poll " << i + 1;
+    EXPECT_EQ(polls[7].pathRecord, 3);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"/MUSIC/A.MP3", "/MUSIC/B.MP3", song('c'),
+                                                  song('d'), "/MUSIC/A.MP3", "/MUSIC/B.MP3"}));
+    EXPECT_EQ(polls[11].playing, song('d'));
+    EXPECT_EQ(polls[12].playing, song('a'));
+
+    // Longer: c (5 s) replaces b (2 s); the loop moves on when c reaches 2 s, cutting it off.
+    tables::resetWorkAreasForTests();
+    kit::Kit::instance().reset();
+    polls.clear();
+    atPoll.clear();
+    lengths_.clear();
+    startPlayer(oneFolder({1000, 2000, 5000}));
+    int64_t positionAtLastPoll = -1;
+    atPoll[2] = [] { SIGUIENTE(); };
+    atPoll[3] = [&] { positionAtLastPoll = backend->position(); };
+    EXPECT_FALSE(play(4));
+    EXPECT_EQ(polls[2].playing, song('c'));
+    EXPECT_EQ(polls[3].playing, song('a'));  // the path table moved on from c and wrapped
+    // Next had moved the name table from c, one ahead, to its end: no name.
+    EXPECT_EQ(polls[3].songText, "");
+    // c ran through polls 2 and 3 only (plus the 0.4 s switch step of Next's empty name) and
+    // was cut off at its first look past 2 of its 5 s, b's length.
+    EXPECT_EQ(positionAtLastPoll, 1400);
+}
+
+TEST_F(PlayingLoop, PlayDuringPlaybackRestartsTheSongWithoutNesting) {
+    startPlayer(oneFolder({5000, 5000, 5000}));
+    for (size_t p = 2; p <= 6; ++p)
+        atPoll[p] = [] { PRIMERO(); };
+    EXPECT_FALSE(play(11));
+
+    // Each Play: the song at the path table's cursor (a) from its beginning, the song text the
+    // name at the name table's cursor, the name table one further on. A poll records what it
+    // sees before the Play given in it.
+    const std::vector<std::string> texts = {name('a'), name('a'), name('b'), name('c'),
+                                            name('a'), name('b'), name('c')};
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(polls[i].songText, texts[i]) << "poll " << i + 1;
+    std::vector<std::string> starts(6, "/MUSIC/A.MP3");
+    starts.push_back("/MUSIC/B.MP3");
+    EXPECT_EQ(opened(), starts);
+    // The depth of nested calls is the same at every poll.
+    for (const auto& p : polls)
+        EXPECT_EQ(p.depth, polls[0].depth);
+    // The last restart (at 5 s) plays a to its end at 10 s; then b follows.
+    EXPECT_EQ(polls[9].playing, song('a'));
+    EXPECT_EQ(polls[10].playing, song('b'));
+    EXPECT_EQ(kit::Kit::instance().loopDepth(), 0);
+    EXPECT_FALSE(playingLoopRunning());
+}
+
+TEST_F(PlayingLoop, StopAndResumeDuringPlaybackContinueTheSameSong) {
+    startPlayer(oneFolder({3000, 1000}));
+    atPoll[2] = [] { kit::DOMETHOD("Form_1X", "Player_1", "Stop"); };
+    atPoll[5] = [] { kit::DOMETHOD("Form_1X", "Player_1", "Resume"); };
+    EXPECT_FALSE(play(8));
+    // Stopped at 1 s of 3: the loop polls (polls 3 to 5), Resume plays the remaining 2 s
+    // (polls 5 and 6), then b follows.
+    EXPECT_EQ(playingByPoll(),
+              (std::vector<std::string>{song('a'), song('a'), song('a'), song('a'), song('a'),
+                                        song('a'), song('b'), song('a')}));
+    EXPECT_EQ(opened().size(), 3u);
+}
+
+TEST_F(PlayingLoop, LibraryLeftWithinOnePollGoesOnFromTheFirstRecords) {
+    // The library window reopens the tables at their first records; after a, b plays while the
+    // marquee shows the first name.
+    startPlayer(oneFolder({2000, 2000, 2000}));
+    atPoll[2] = [] {
+        commands::CLOSEBASEX();
+        commands::OPENBASEX();
+    };
+    EXPECT_FALSE(play(3));
+    EXPECT_EQ(polls[2].playing, song('b'));
+    EXPECT_EQ(polls[2].songText, name('a'));
+}
+
+}  // namespace
+}  // namespace velmora::playback
