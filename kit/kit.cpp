@@ -12,6 +12,7 @@
 #include "kit/control.h"
 #include "kit/names.h"
 #include "kit/seams.h"
+#include "kit/timer_control.h"
 #include "kit/tooltip.h"
 #include "kit/tray.h"
 #include "kit/window.h"
@@ -268,11 +269,27 @@ void Kit::activate(const std::vector<std::string>& names, bool noWait) {
 
 void Kit::processMessages() {
     // Every pending event, including those that arrive while one is handled; never waits.
-    QCoreApplication::sendPostedEvents();
+    // Timer ticks that are due by the installed clock come after the other pending messages,
+    // so a test clock decides them whether or not the Qt timer has woken yet.
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-    if (!d) return;
-    for (int pass = 0; pass < 1000; ++pass)
-        if (!d->processEvents(QEventLoop::AllEvents)) break;
+    for (int round = 0; round < 100; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (d)
+            for (int pass = 0; pass < 1000; ++pass)
+                if (!d->processEvents(QEventLoop::AllEvents)) break;
+        if (!pollTimers()) break;
+    }
+}
+
+bool Kit::pollTimers() {
+    std::vector<int64_t> timers;
+    for (const auto& [k, w] : windows_)
+        for (const auto& c : w->controls())
+            if (c->kind() == ControlKind::Timer) timers.push_back(c->handle());
+    bool ticked = false;
+    for (int64_t h : timers)  // looked up afresh: a tick may release a window
+        if (auto* t = static_cast<TimerControl*>(controlByHandle(h))) ticked = t->wake() || ticked;
+    return ticked;
 }
 
 void Kit::messageLoop() {

@@ -93,6 +93,8 @@ class Kit : public QObject {
     // Loops.
     void activate(const std::vector<std::string>& names, bool noWait);
     void processMessages();
+    // Runs the ticks that are due; true when one ran.
+    bool pollTimers();
     void messageLoop();
     void runUntilDestroyed(const std::vector<Window*>& windows);
     void quitInnermostLoop();

@@ -22,17 +22,23 @@ void TimerControl::start() {
     qtimer_.start(interval_);
 }
 
-void TimerControl::wake() {
-    if (!running_ || inTick_) return;
+bool TimerControl::wake() {
+    if (!running_ || inTick_) return false;
     const int64_t now = clock().nowMs();
     // A wake-up a little early (the Qt timer's own slack) counts as on time.
-    if (now < due_ - interval_ / 5) return;
+    if (now < due_ - interval_ / 5) return false;
     due_ += interval_;
     if (due_ <= now) due_ = now + interval_;
-    inTick_ = true;  // a tick whose action handles messages does not start another
+    // A tick whose action handles messages does not start another; the flag drops again
+    // however the action ends (the error stop may leave it by an exception in tests).
+    struct Flag {
+        bool& f;
+        explicit Flag(bool& b) : f(b) { f = true; }
+        ~Flag() { f = false; }
+    } inTick(inTick_);
     Action a = action_;
     if (a) a();
-    inTick_ = false;
+    return true;
 }
 
 Value TimerControl::get(std::string_view property) {

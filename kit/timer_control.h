@@ -19,8 +19,9 @@ class TimerControl : public Control {
   public:
     TimerControl(Window& owner, const TimerSpec& spec);
 
-    // The Qt timer's timeout: runs the action when a tick is due.
-    void wake();
+    // The Qt timer's timeout, and the kit's look at its timers when it handles messages: runs
+    // the action when a tick is due; true when it ran.
+    bool wake();
     // "Value" is the interval in milliseconds; "Enabled" starts and stops the timer.
     Value get(std::string_view property) override;
     void set(std::string_view property, const Value& v) override;

@@ -114,3 +114,42 @@ TEST(Waits, InkeyRunsItsFullLengthInTwentyMillisecondSleeps) {
 
 }  // namespace
 }  // namespace velmora::kit
+
+namespace velmora::kit {
+namespace {
+
+class TimerPollTest : public testing::KitTest {};
+
+TEST_F(TimerPollTest, HandlingMessagesRunsTheTicksTheClockHasMadeDue) {
+    // The playing loop's poll: PROCESSMESSAGES, then a one-second wait on the test clock.
+    // Each poll runs one tick, whether or not the Qt timer has woken in real time.
+    TestClock clock;
+    Clock* before = setClock(&clock);
+    WindowSpec ws;
+    ws.name = "Form_1X";
+    DEFINEWINDOW(ws);
+    int ticks = 0;
+    TimerSpec t;
+    t.name = "Timer_Abertura";
+    t.intervalMs = 100;
+    t.action = [&] {
+        ++ticks;
+        if (ticks == 2) throw 7;  // an action that leaves by an exception
+    };
+    DEFINETIMER(t);
+    ENDWINDOW();
+    PROCESSMESSAGES();
+    EXPECT_EQ(ticks, 0);
+    for (int poll = 1; poll <= 3; ++poll) {
+        INKEY(1);
+        try {
+            PROCESSMESSAGES();
+        } catch (int) {
+        }
+        EXPECT_EQ(ticks, poll);  // the timer still ticks after the exception
+    }
+    setClock(before);
+}
+
+}  // namespace
+}  // namespace velmora::kit
