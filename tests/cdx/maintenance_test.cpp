@@ -1,0 +1,428 @@
+// Keys kept in place while a table is appended to and edited with its bag open: what the file
+// looks like after the first appends, the root's first split, widened leaves, a tag emptied key
+// by key, changes that touch no page, a kept bag against one built from scratch, and faults.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "player/runtime/error.h"
+#include "player/tables/cdx/checker.h"
+#include "player/tables/cdx/interior_page.h"
+#include "player/tables/cdx/orders.h"
+#include "player/tables/io/posix_file_system.h"
+#include "player/tables/io/test_file_system.h"
+#include "player/tables/workarea/commands.h"
+#include "player/tables/workarea/index_layer.h"
+#include "tests/cdx/cdx_support.h"
+#include "tests/cdx/seed.h"
+#include "tests/dbf/support/table_test_support.h"
+
+namespace velmora::tables {
+namespace {
+
+using testing::ErrorWatch;
+using testing::ScratchDir;
+
+std::string padTo(std::string s, size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+std::string tableWith(uint8_t width, const std::vector<std::string>& values) {
+    std::string records;
+    for (auto& v : values)
+        records += " " + padTo(v, width);
+    return testing::rawTable(0x03, 65, {{"NOME", 'C', width}}, records, true,
+                             static_cast<uint32_t>(values.size()));
+}
+
+// The checker's report on a bag file, against the values of its table when given.
+cdx::CheckReport checkFile(const std::string& path, const std::vector<std::string>* values,
+                           uint32_t width) {
+    io::PosixFileSystem fs;
+    int os = 0;
+    auto f = fs.open(path, io::OpenMode::ReadShared, &os);
+    if (!f) return {{"cannot open " + path}, {}};
+    cdx::PageFile pages(std::move(f));
+    if (values == nullptr) return cdx::checkBag(pages);
+    cdx::testing::MemTable t(width);
+    for (auto& v : *values)
+        t.append(v);
+    auto cols = t.columns();
+    cdx::CheckTable against{&t, &cols};
+    return cdx::checkBag(pages, &against);
+}
+
+cdx::PageBytes pageAt(const std::string& bytes, uint32_t offset) {
+    return bytes.substr(offset, cdx::kPageSize);
+}
+
+class MaintenanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::resetEngine();
+        installIndexLayer();
+    }
+    void TearDown() override {
+        DBCLOSEALL();
+        testing::resetEngine();
+    }
+    // Opens the table in area 1 and builds the tag NOME into its production bag.
+    void build(const std::string& name) {
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
+        ORDCONDSET();
+        ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
+    }
+    void append(const std::string& v) {
+        DBAPPEND();
+        assignField("NOME", rt::Value(v));
+    }
+    std::vector<long> walk(bool forward) {
+        std::vector<long> out;
+        forward ? DBGOTOP() : DBGOBOTTOM();
+        while (forward ? !EOF_() : !BOF()) {
+            out.push_back(RECNO());
+            DBSKIP(forward ? 1 : -1);
+            if (out.size() > 100000) break;
+        }
+        return out;
+    }
+    // Record numbers in key order by the model: bytes, then record number.
+    static std::vector<long> expectedOrder(const std::vector<std::string>& values, size_t width) {
+        std::vector<long> order(values.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<long>(i + 1);
+        std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
+            return padTo(values[a - 1], width) < padTo(values[b - 1], width);
+        });
+        return order;
+    }
+
+    ScratchDir dir;
+    ErrorWatch watch{true};
+};
+
+TEST_F(MaintenanceTest, AppendToAnEmptyTableAddsNoPage) {
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:10"});
+    build("ARQ");
+    append("song");
+    append("alpha");
+    DBCLOSEALL();
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    ASSERT_EQ(bag.size(), 3072u);
+    cdx::DecodedLeaf root = cdx::decodeLeaf(pageAt(bag, 2560), 10, ' ');
+    EXPECT_EQ(root.head.attributes, cdx::kAttrLeaf | cdx::kAttrRoot);
+    ASSERT_EQ(root.entries.size(), 2u);
+    EXPECT_EQ(root.entries[0].recno, 2u);
+    EXPECT_EQ(root.entries[1].recno, 1u);
+    std::vector<std::string> values = {"song", "alpha"};
+    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx"), &values, 10).ok());
+}
+
+TEST_F(MaintenanceTest, RootLeafOverflowKeepsTheRootAndLinksTwoNewLeaves) {
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:60"});
+    build("ARQ");
+    std::vector<std::string> values;
+    // Keys without common prefixes: each takes its whole bytes, a few fill the root leaf.
+    for (int i = 0; testing::readBytes(dir.file("ARQ.cdx")).size() == 3072u; ++i) {
+        ASSERT_LT(i, 100);
+        std::string v = std::string(1, static_cast<char>('A' + (i * 7) % 26)) +
+                        std::string(40, static_cast<char>('a' + i % 26)) + std::to_string(i);
+        values.push_back(v);
+        append(v);  // the record before it is written, with its key
+    }
+    DBCLOSEALL();
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    ASSERT_EQ(bag.size(), 2560u + 3 * 512);
+    cdx::DecodedInterior root = cdx::decodeInterior(pageAt(bag, 2560), 60);
+    EXPECT_EQ(root.head.attributes, cdx::kAttrRoot);
+    ASSERT_EQ(root.entries.size(), 2u);
+    EXPECT_EQ(root.entries[0].child, 3072u);  // the old root's keys, at the end of the file
+    EXPECT_EQ(root.entries[1].child, 3584u);  // the overflow, in another new leaf
+    cdx::DecodedLeaf a = cdx::decodeLeaf(pageAt(bag, 3072), 60, ' ');
+    cdx::DecodedLeaf b = cdx::decodeLeaf(pageAt(bag, 3584), 60, ' ');
+    EXPECT_EQ(a.head.attributes, cdx::kAttrLeaf);
+    EXPECT_EQ(a.head.left, cdx::kNoPage);
+    EXPECT_EQ(a.head.right, 3584u);
+    EXPECT_EQ(b.head.left, 3072u);
+    EXPECT_EQ(b.head.right, cdx::kNoPage);
+    EXPECT_EQ(a.entries.size() + b.entries.size(), values.size());
+    // The tag header still names the same root.
+    EXPECT_EQ(cdx::getLe32(bag.data() + 1536), 2560u);
+    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 60);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+}
+
+TEST_F(MaintenanceTest, RecordAboveALeafsMaskWidensOnlyThatLeaf) {
+    // Width 200: 8 record-number bits, 3 bytes per entry up to record 255.
+    std::vector<std::string> values;
+    for (int i = 0; i < 250; ++i)
+        values.push_back("m" + std::to_string(1000 + i));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(200, values));
+    build("ARQ");
+    for (int i = 0; i < 12; ++i) {  // records 251..262, all at the end of the order
+        values.push_back("z" + std::to_string(i));
+        append(values.back());
+    }
+    DBCLOSEALL();
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    int wide = 0, narrow = 0;
+    for (uint32_t at = 2560; at + 512 <= bag.size(); at += 512) {
+        cdx::PageBytes p = pageAt(bag, at);
+        if ((cdx::getLe16(p.data()) & cdx::kAttrLeaf) == 0) continue;
+        cdx::DecodedLeaf d = cdx::decodeLeaf(p, 200, ' ');
+        uint32_t top = 0;
+        for (auto& e : d.entries)
+            top = std::max(top, e.recno);
+        SCOPED_TRACE("leaf " + std::to_string(at));
+        if (top > 255) {
+            EXPECT_EQ(d.params.entryBytes, 4);
+            EXPECT_EQ(d.params.recBits, 16);
+            EXPECT_EQ(d.params.recMask, 0xFFFFu);
+            ++wide;
+        } else {
+            EXPECT_EQ(d.params.entryBytes, 3);
+            ++narrow;
+        }
+    }
+    EXPECT_GE(wide, 1);
+    EXPECT_GE(narrow, 2);
+    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 200);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+}
+
+TEST_F(MaintenanceTest, ChangedKeyMovesTheRecordAndTheNextMoveGoesOnFromThere) {
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, {"b", "d", "f", "h"}));
+    build("ARQ");
+    DBGOTO(1);
+    assignField("NOME", rt::Value("g"));
+    DBSKIP(1);  // from "g": the next is "h"
+    EXPECT_EQ(RECNO(), 4);
+    DBSKIP(-2);  // back over "g" to "f"
+    EXPECT_EQ(RECNO(), 3);
+    EXPECT_EQ(walk(true), (std::vector<long>{2, 3, 1, 4}));
+    EXPECT_EQ(ORDKEYCOUNT(), 4);
+}
+
+TEST_F(MaintenanceTest, OwnValueOrADeletionMarkWritesNoIndexPage) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 200; ++i)
+        values.push_back("v" + std::to_string(i * 37 % 200));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(20, values));
+    build("ARQ");
+    DBCLOSEALL();
+    const std::string before = testing::readBytes(dir.file("ARQ.cdx"));
+    io::TestFileSystem tfs;
+    io::ScopedFileSystem scoped(&tfs);
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    DBSETINDEX(rt::Value(dir.file("ARQ")));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool keyChanges;
+    };
+    const Case cases[] = {
+        {"its own value", [] { assignField("NOME", rt::Value(std::string("v111"))); }, false},
+        {"a deletion mark", [] { DBDELETE(); }, false},
+        {"another value", [] { assignField("NOME", rt::Value(std::string("w"))); }, true},
+    };
+    long recno = std::find(values.begin(), values.end(), "v111") - values.begin() + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBGOTO(recno);
+        uint64_t start = tfs.writes();
+        c.change();
+        DBSKIP(1);  // writes the record
+        if (c.keyChanges)
+            EXPECT_GT(tfs.writes() - start, 1u);
+        else
+            EXPECT_EQ(tfs.writes() - start, 1u);  // the record alone
+    }
+    DBCLOSEALL();
+    EXPECT_NE(testing::readBytes(dir.file("ARQ.cdx")), before);  // the last case did write
+}
+
+// Deleting every key of a two-level tag, through the tag's editor.
+TEST(MaintenanceBag, DeletingEveryKeyLeavesAnEmptyRootAndFreesTheRest) {
+    cdx::testing::MemTable table(60);
+    for (int i = 0; i < 300; ++i)
+        table.append("path-" + std::to_string(i * 7919 % 1000) + std::string(30, 'x'));
+    auto data = std::make_shared<std::string>(cdx::testing::buildBag(table));
+    auto bag = cdx::Bag::load(cdx::testing::memFile(data), "mem.cdx", nullptr);
+    cdx::Tag& tag = *bag->tags().front();
+    {
+        cdx::PageBytes root = bag->pages().readPage(tag.root());
+        ASSERT_EQ(cdx::getLe16(root.data()), cdx::kAttrRoot);  // an interior root
+    }
+    const size_t pagesBefore = data->size() / 512;
+    uint32_t head = 0;
+    for (uint32_t r = 1; r <= table.count(); ++r) {
+        std::string key = cdx::makeKey(table.value(r), 60, ' ', false);
+        uint32_t headBefore = cdx::getLe32(data->data() + 4);
+        bag->beginSection();
+        ASSERT_TRUE(bag->editor(tag).remove(key, r));
+        ASSERT_FALSE(bag->editor(tag).remove(key, r));  // not held any more
+        bag->endSection();
+        head = cdx::getLe32(data->data() + 4);
+        if (head != headBefore) {
+            // Newest first: the list from the new head reaches the head before.
+            uint32_t p = head;
+            size_t steps = 0;
+            while (p != headBefore && p != 0 && ++steps < 1000)
+                p = cdx::getLe32(data->data() + p);
+            ASSERT_EQ(p, headBefore) << "record " << r;
+        }
+    }
+    EXPECT_EQ(data->size() / 512, pagesBefore);  // deleting takes no page
+    cdx::PageBytes root = bag->pages().readPage(tag.root());
+    cdx::DecodedLeaf d = cdx::decodeLeaf(root, 60, ' ');
+    EXPECT_EQ(d.head.attributes, cdx::kAttrLeaf | cdx::kAttrRoot);
+    EXPECT_TRUE(d.entries.empty());
+    EXPECT_EQ(d.params, cdx::newLeafParams(60));
+    EXPECT_EQ(d.freeBytes, 488);
+    // Every other page of the tag is on the list, each with its successor and zeros.
+    size_t free = 0;
+    for (uint32_t p = head; p != 0 && free < 10000; p = cdx::getLe32(data->data() + p)) {
+        ++free;
+        EXPECT_TRUE(std::all_of(data->begin() + p + 4, data->begin() + p + 512,
+                                [](char c) { return c == 0; }));
+    }
+    EXPECT_EQ(free, pagesBefore - 6);  // all but file header, directory root, tag header, root
+    cdx::CheckReport r = cdx::testing::check(*data);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+    // Later pages come from the list, newest first.
+    bag->beginSection();
+    for (uint32_t k = 0; k < 60; ++k)
+        bag->editor(tag).add(cdx::makeKey(std::string(1, static_cast<char>('a' + k % 26)) +
+                                              std::string(40, 'y') + std::to_string(k),
+                                          60, ' ', false),
+                             k + 1);
+    bag->endSection();
+    EXPECT_EQ(data->size() / 512, pagesBefore);
+    EXPECT_NE(cdx::getLe32(data->data() + 4), head);
+    r = cdx::testing::check(*data);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+    EXPECT_GT(r.tags[1].pages, 1u) << head;
+}
+
+TEST_F(MaintenanceTest, KeptBagWalksLikeOneBuiltFromScratch) {
+    uint32_t seed = cdx::testing::testSeed(5);
+    std::mt19937 rng(seed);
+    const uint8_t width = 30;
+    std::vector<std::string> values;
+    for (int i = 0; i < 40; ++i)
+        values.push_back("C:\\Music\\" + std::to_string(rng() % 500));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(width, values));
+    build("ARQ");
+    for (int i = 0; i < 1500; ++i) {
+        std::string v =
+            "C:\\Music\\" + std::string(rng() % 4, 'a' + rng() % 3) + std::to_string(rng() % 700);
+        int what = static_cast<int>(rng() % 10);
+        if (what < 5) {
+            values.push_back(v);
+            append(v);
+        } else if (what < 9) {
+            long r = 1 + static_cast<long>(rng() % values.size());
+            DBGOTO(r);
+            values[r - 1] = v;
+            assignField("NOME", rt::Value(v));
+        } else {
+            DBGOTO(1 + static_cast<long>(rng() % values.size()));
+            DBDELETE();
+        }
+        if (i % 300 == 0) {  // closed and opened again now and then
+            DBCLOSEALL();
+            ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+            DBSETINDEX(rt::Value(dir.file("ARQ")));
+        }
+    }
+    std::vector<long> expect = expectedOrder(values, width);
+    EXPECT_EQ(walk(true), expect);
+    DBCLOSEALL();
+    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, width);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+
+    // Opened again, it walks both ways like a bag built from the same table.
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    DBSETINDEX(rt::Value(dir.file("ARQ")));
+    std::vector<long> kept = walk(true), keptBack = walk(false);
+    long count = ORDKEYCOUNT();
+    DBCLOSEALL();
+    build("ARQ");
+    EXPECT_EQ(kept, walk(true));
+    EXPECT_EQ(keptBack, walk(false));
+    EXPECT_EQ(count, ORDKEYCOUNT());
+    EXPECT_TRUE(watch.errors.empty());
+}
+
+TEST_F(MaintenanceTest, IndexWriteThatFailsIsFault1011) {
+    struct Fault {
+        int number;
+        std::string text;
+    };
+    auto before = rt::setFaultHandler([](int n, const std::string& t) { throw Fault{n, t}; });
+    std::vector<std::string> values;
+    for (int i = 0; i < 120; ++i)
+        values.push_back("k" + std::to_string(i * 31 % 997) + std::string(30, 'q'));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(40, values));
+    build("ARQ");
+    DBCLOSEALL();
+    const std::string table = testing::readBytes(dir.file("ARQ.DBF"));
+    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
+    // Each record's write section: the record, its index pages, the free list's head. Change a
+    // record so that a page is freed (the head changes), fail each write in turn.
+    auto edit = [] {
+        for (long r = 1; r <= 60; ++r) {  // every key moves to the end: leaves empty
+            DBGOTO(r);
+            assignField("NOME", rt::Value("~" + std::to_string(r)));
+        }
+        DBGOTO(1);
+    };
+    uint64_t total = 0;
+    {
+        io::TestFileSystem tfs;
+        io::ScopedFileSystem scoped(&tfs);
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+        DBSETINDEX(rt::Value(dir.file("ARQ")));
+        uint64_t start = tfs.writes();
+        edit();
+        total = tfs.writes() - start;
+        DBCLOSEALL();
+    }
+    std::map<std::string, int> seen;
+    for (uint64_t n = 1; n <= total; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        testing::writeBytes(dir.file("ARQ.DBF"), table);
+        testing::writeBytes(dir.file("ARQ.cdx"), good);
+        io::TestFileSystem tfs;
+        io::ScopedFileSystem scoped(&tfs);
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+        DBSETINDEX(rt::Value(dir.file("ARQ")));
+        tfs.failWrite(n, io::TestFileSystem::WriteFault::Short);
+        Fault fault{0, ""};
+        try {
+            edit();
+        } catch (const Fault& f) {
+            fault = f;
+        } catch (const testing::StopError&) {
+            // The table's own record write failed: its "Write error", not the index's.
+        }
+        tfs.failWrite(0);
+        if (fault.number != 0) {
+            EXPECT_EQ(fault.number, 1011);
+            ++seen[fault.text];
+        }
+        testing::resetEngine();
+        installIndexLayer();
+        watch.errors.clear();
+    }
+    EXPECT_GT(seen["Write in index page failed."], 0);
+    EXPECT_GT(seen["Write in index page failed (ver.ex)"], 0);
+    rt::setFaultHandler(before);
+}
+
+}  // namespace
+}  // namespace velmora::tables
