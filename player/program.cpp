@@ -4,12 +4,16 @@
 
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
+#include "player/command_hooks.h"
 #include "player/commands/start_up.h"
 #include "player/kit_host.h"
 #include "player/main_window.h"
 #include "player/notify_menu.h"
 #include "player/runtime/call_stack.h"
 #include "player/tables/workarea/index_layer.h"
+#ifdef VELMORA_HAVE_PLAYBACK
+#include "player/playback/install.h"
+#endif
 
 namespace velmora::player {
 
@@ -22,6 +26,11 @@ int runProgram(int argc, char** argv) {
     answerBoxesWithoutScreen();
     kit::setMediaFactory([] { return media::makeAudioBackend(); });
     installReleaseSteps();
+#ifdef VELMORA_HAVE_PLAYBACK
+    // Play, the steps, the marquee and the volume behind the buttons, the menu and the timer.
+    playback::installPlaybackCommands(
+        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
+#endif
     // Tables open with their CDX index layer (the production index, tags, key upkeep).
     tables::installIndexLayer();
 

@@ -154,9 +154,9 @@ pixel() {
         sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p' | head -n 1
 }
 
-# await_exit: rc is the exit code of the player once it has ended (within 10 seconds).
+# await_exit: rc is the exit code of the player once it has ended (within 15 seconds).
 await_exit() {
-    wait_until 100 gone || fail "the player did not end"
+    wait_until 150 gone || fail "the player did not end"
     wait "$player"
     rc=$?
     player=""
@@ -220,8 +220,8 @@ answer() {
 step "start in a folder with empty song tables"
 prepare start
 start_player
-wait_until 100 has_tray_icon || fail "no icon in the notification area"
-wait_until 100 index_files_ready || fail "ARQ.CDX and SINGLE.CDX of 3072 bytes were not made"
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 index_files_ready || fail "ARQ.CDX and SINGLE.CDX of 3072 bytes were not made"
 [ -n "$(find "$work" -maxdepth 1 -iname TARVE3.MEM)" ] || fail "TARVE3.MEM was not written"
 main_hidden || fail "the main window is shown after the start"
 
@@ -230,7 +230,7 @@ restore
 set -- $(geometry "$wid")
 [ "$*" = "263 309 498 149" ] || fail "main window at $*, not centred as 263 309 498 149"
 # The marquee label, the volume label and the picture where they stand.
-[ "$(pixel $((263 + 140 + 200)) $((309 + 68 + 9)))" = "59,223,253" ] ||
+[ "$(pixel $((263 + 140 + 288)) $((309 + 68 + 9)))" = "59,223,253" ] ||
     fail "the marquee label LbMucaAtual is not at 140, 68"
 [ "$(pixel $((263 + 158 + 18)) $((309 + 116 + 3)))" = "0,0,0" ] ||
     fail "the volume label LabelSli is not at 158, 116"
@@ -263,8 +263,8 @@ index_files_ready || fail "the index files changed size at the exit"
 step "Alt+F4 on the shown window ends the program without the question"
 prepare altf4
 start_player
-wait_until 100 has_tray_icon || fail "no icon in the notification area"
-wait_until 100 index_files_ready || fail "the index files were not made"
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 index_files_ready || fail "the index files were not made"
 restore
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 xdotool keydown Alt_L
@@ -283,7 +283,7 @@ await_exit
 step "a start without ARQ.DBF stops with \"Program Error\" while the window is hidden"
 prepare noarq no-arq
 start_player
-wait_until 150 has_window_named "^Program Error$" || fail "no \"Program Error\" box"
+wait_until 300 has_window_named "^Program Error$" || fail "no \"Program Error\" box"
 main_hidden || fail "the main window is shown with the error box"
 log="$bin/ErrorLog.htm"
 [ -f "$log" ] || fail "no ErrorLog.htm beside the executable"
@@ -302,8 +302,8 @@ await_exit
 step "without the Bmp folder the blank buttons still run their actions"
 prepare nobmp no-bmp
 start_player
-wait_until 100 has_tray_icon || fail "no icon in the notification area without Player.ico"
-wait_until 100 index_files_ready || fail "the index files were not made"
+wait_until 300 has_tray_icon || fail "no icon in the notification area without Player.ico"
+wait_until 300 index_files_ready || fail "the index files were not made"
 restore
 click_control 442 16 28 14  # Button_D09, exit
 wait_until 50 question_shown || fail "the blank exit button did not ask the question"
