@@ -426,3 +426,102 @@ TEST_F(MaintenanceTest, IndexWriteThatFailsIsFault1011) {
 
 }  // namespace
 }  // namespace velmora::tables
+
+namespace velmora::tables {
+namespace {
+
+// ORDCREATE on a bag that holds tags already: the directory takes and gives up single keys.
+TEST_F(MaintenanceTest, DirectoryKeysAreInsertedAndDeletedInPlace) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 150; ++i)
+        values.push_back("song " + std::to_string(i * 13 % 150));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(24, values));
+    build("ARQ");
+    // Enough tags that the directory outgrows its root leaf and its header offsets pass the
+    // leaf's 16-bit record mask.
+    const int tags = 80;
+    std::mt19937 rng(3);
+    std::vector<std::string> tagNames;
+    for (int t = 0; t < tags; ++t) {
+        std::string name;
+        for (int k = 0; k < 10; ++k)
+            name += static_cast<char>('A' + rng() % 26);
+        tagNames.push_back(name);
+        ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value(name), rt::Value("nome"));
+    }
+    // Replacing a tag: its key and pages go, the new build reuses the pages.
+    uint64_t size = testing::readBytes(dir.file("ARQ.cdx")).size();
+    ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value(tagNames[5]), rt::Value("nome"));
+    EXPECT_EQ(INDEXORD(), tags + 1);  // the new tag is last by header offset
+    EXPECT_EQ(walk(true), expectedOrder(values, 24));
+    DBCLOSEALL();
+    std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
+    EXPECT_LE(bag.size(), size + 1024);  // only the new header pages come from the end
+    EXPECT_GT(bag.size(), 65536u);
+    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 24);
+    ASSERT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+    ASSERT_EQ(r.tags.size(), static_cast<size_t>(tags + 2));
+    EXPECT_GE(r.tags[0].levels, 2u);  // the directory split
+    std::vector<std::string> names;
+    for (size_t i = 1; i < r.tags.size(); ++i)
+        names.push_back(r.tags[i].name);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), tagNames[5]), 1);
+
+    // Opened again: every tag is there and keeps its keys in place from now on.
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    DBSETINDEX(rt::Value(dir.file("ARQ")));
+    values.push_back("a new song");
+    append(values.back());
+    DBGOTO(3);
+    values[2] = "zz";
+    assignField("NOME", rt::Value("zz"));
+    DBCLOSEALL();
+    r = checkFile(dir.file("ARQ.cdx"), &values, 24);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+    EXPECT_TRUE(watch.errors.empty());
+}
+
+}  // namespace
+}  // namespace velmora::tables
+
+#ifdef DBFTOOL_PATH
+namespace velmora::tables {
+namespace {
+
+int runTool(const std::string& cmd, const std::string& input) {
+    FILE* p = popen(cmd.c_str(), "w");
+    fwrite(input.data(), 1, input.size(), p);
+    return pclose(p);
+}
+
+// dbftool's append and replace go through the work area, so the bag beside the table keeps
+// its keys in place.
+TEST_F(MaintenanceTest, DbftoolAppendAndReplaceKeepTheBag) {
+    std::vector<std::string> values = {"pear", "apple", "fig"};
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(40, values));
+    build("ARQ");
+    DBCLOSEALL();
+    std::string input;
+    for (int i = 0; i < 400; ++i) {
+        values.push_back("C:\\Music\\" + std::to_string(i * 7919 % 1000) + ".mp3");
+        input += values.back() + "\n";
+    }
+    const std::string tool = DBFTOOL_PATH;
+    ASSERT_EQ(runTool(tool + " append " + dir.file("ARQ.DBF"), input), 0);
+    input.clear();
+    for (int r = 1; r <= 403; r += 4) {
+        values[r - 1] = "D:\\" + std::to_string(r);
+        input += std::to_string(r) + "\t" + values[r - 1] + "\n";
+    }
+    ASSERT_EQ(runTool(tool + " replace " + dir.file("ARQ.DBF"), input), 0);
+    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 40);
+    EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    DBSETINDEX(rt::Value(dir.file("ARQ")));
+    EXPECT_EQ(walk(true), expectedOrder(values, 40));
+}
+
+}  // namespace
+}  // namespace velmora::tables
+#endif
