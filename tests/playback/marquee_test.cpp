@@ -154,15 +154,16 @@ TEST_F(Marquee, SettingsFileWithoutTheSongTextStopsTheFirstStep) {
 TEST_F(Marquee, AboutOneCharacterPerPollWhileASongPlays) {
     tables::resetWorkAreasForTests();
     kit::Kit::instance().reset();
-    startPlayer({{"/music/a_rather_long_song_name.mp3", 10000}}, /*withTimer=*/true);
-    for (size_t p = 1; p <= 8; ++p)
-        atPoll[p] = [this] { postTimerWake(); };
-    EXPECT_FALSE(play(9));
-    // Play's own two steps; then one step of the timer at every poll from the second on (at
-    // the first no tick was due yet).
-    const std::string name = "a_rather_long_song_name.mp3";
+    startPlayer({{"/music/song.mp3", 20000}}, /*withTimer=*/true);
+    EXPECT_FALSE(play(11));
+    // Play's own two steps; then the timer's one merged tick at every poll from the second on
+    // (at the first none was due yet). The switch step's pause makes the next tick due at
+    // once, so the title's first character follows it in the same poll.
+    const std::vector<std::string> shown = {"so",      "so",       "son", "song", "song.", "song.m",
+                                            "song.mp", "song.mp3", "'",   "'L",   "'La"};
+    ASSERT_EQ(polls.size(), shown.size());
     for (size_t i = 0; i < polls.size(); ++i)
-        EXPECT_EQ(polls[i].marquee, name.substr(0, std::max<size_t>(2, i + 1))) << "poll " << i + 1;
+        EXPECT_EQ(polls[i].marquee, shown[i]) << "poll " << i + 1;
 }
 
 }  // namespace

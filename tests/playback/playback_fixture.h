@@ -21,7 +21,6 @@
 #include "kit/media/simulated_backend.h"
 #include "kit/media_control.h"
 #include "kit/seams.h"
-#include "kit/timer_control.h"
 #include "kit/window.h"
 #include "player/commands/song_tables.h"
 #include "player/commands/start_up.h"
@@ -260,14 +259,6 @@ class PlaybackTest : public ::testing::Test {
                           << (host_->boxes.empty() ? "" : host_->boxes.back().second);
             return false;
         }
-    }
-
-    // Posts a wake-up of Timer_Abertura, handled by the next message handling.
-    void postTimerWake() {
-        auto* t = static_cast<kit::TimerControl*>(
-            kit::Kit::instance().window("Form_1X")->control("Timer_Abertura"));
-        QMetaObject::invokeMethod(
-            qApp, [t] { t->wake(); }, Qt::QueuedConnection);
     }
 
     static std::string text(const char* name) {
