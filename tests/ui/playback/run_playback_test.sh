@@ -1,0 +1,231 @@
+#!/bin/sh
+# Continuous playback in the whole program, under a private X server with a window manager and
+# a notification area:
+#   run_playback_test.sh VELMORA DBFTOOL SOURCE_DIR
+# The working folder's song tables hold three short MP3 songs (the media tests' fixtures),
+# appended out of order and lying in one folder. SDL is given an audio driver that does not
+# exist, so the player plays on its silent device. "&Play     " from the notification menu
+# must play the songs in full-path order and start again at the first after the last; which
+# song plays is read from the MP3 file the player holds open (/proc/PID/fd). "&Exit" during
+# playback, answered Yes, ends the program with exit code 0.
+# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+set -u
+velmora=$1
+dbftool=$2
+source_dir=$3
+fixtures="$source_dir/tests/media/fixtures"
+
+for tool in Xvfb trayer openbox xdotool xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed" >&2
+        exit 77
+    fi
+done
+[ -d /proc/self/fd ] || { echo "skipped: no /proc" >&2; exit 77; }
+
+display=""
+n=200
+while [ $n -lt 250 ]; do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display=":$n"
+        break
+    fi
+    n=$((n + 1))
+done
+if [ -z "$display" ]; then
+    echo "skipped: no free X display" >&2
+    exit 77
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
+xvfb="" tray="" wm="" player=""
+cleanup() {
+    [ -n "$player" ] && kill "$player" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$tray" ] && kill "$tray" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -f "$scratch/stderr.txt" ]; then
+        echo "--- player's standard error:" >&2
+        cat "$scratch/stderr.txt" >&2
+    fi
+    exit 1
+}
+step() { echo "- $*"; }
+
+# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second.
+wait_until() {
+    limit=$1
+    shift
+    i=0
+    while ! "$@" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -gt "$limit" ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+if ! wait_until 100 test -e "/tmp/.X11-unix/X${display#:}"; then
+    echo "skipped: Xvfb did not start on $display" >&2
+    exit 77
+fi
+export DISPLAY="$display"
+openbox >/dev/null 2>&1 &
+wm=$!
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+    --SetDockType true --expand false >/dev/null 2>&1 &
+tray=$!
+sleep 1
+for p in "$wm" "$tray"; do
+    kill -0 "$p" 2>/dev/null || { echo "skipped: the window manager or trayer did not start" >&2; exit 77; }
+done
+
+alive() { kill -0 "$player" 2>/dev/null; }
+gone() { ! alive; }
+
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# The tray icon: the player's small visible window inside trayer's strip at the top left.
+tray_icon() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        if [ "$2" -lt 32 ] && [ "$3" -le 32 ] && [ "$4" -le 32 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+has_tray_icon() { [ -n "$(tray_icon)" ]; }
+
+menu_window() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        [ "$1" = "$menu_x" ] && [ "$2" = "$menu_y" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+menu_open() { [ -n "$(menu_window)" ]; }
+menu_closed() { ! menu_open; }
+
+# open_menu: a right click on the icon; the menu opens at the cursor. While a song plays the
+# player handles the click at its next look at the song, within about a second.
+open_menu() {
+    icon=$(tray_icon) || fail "no icon in the notification area"
+    set -- $(geometry "$icon")
+    menu_x=$(($1 + $3 / 2))
+    menu_y=$(($2 + $4 / 2))
+    xdotool mousemove "$menu_x" "$menu_y" click 3
+    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
+}
+
+# choose_item N: the N-th item of the open menu (counting from 1), by the keyboard.
+choose_item() {
+    keys=""
+    i=0
+    while [ $i -lt "$1" ]; do
+        keys="$keys Down"
+        i=$((i + 1))
+    done
+    xdotool key $keys Return
+    wait_until 50 menu_closed || fail "the menu stayed open"
+}
+
+# The song the player holds open, by its file name; empty when none.
+playing() {
+    for fd in /proc/"$player"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        case "$target" in
+            "$songs"/*.mp3) basename "$target"; return 0 ;;
+        esac
+    done
+    return 0
+}
+
+tables_open() {
+    [ -n "$(find "$work" -maxdepth 1 -iname ARQ.CDX -size +0)" ] &&
+        [ -n "$(find "$work" -maxdepth 1 -iname SINGLE.CDX -size +0)" ]
+}
+
+# --- the library: three songs in one folder, appended out of order --------------------------
+bin="$scratch/bin"
+work="$scratch/work"
+songs="$scratch/songs"
+mkdir -p "$bin" "$work" "$songs"
+cp "$velmora" "$bin/velmora"
+cp -r "$source_dir/Bmp" "$work/Bmp"
+cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"    # 1.5 s
+cp "$fixtures/mixed.mp3" "$songs/c_third.mp3"   # 1.0 s, changes its format on the way
+cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"     # 1.0 s
+"$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null || fail "dbftool create ARQ.DBF"
+"$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null || fail "dbftool create SINGLE.DBF"
+printf '%s\n' "$songs/b_second.mp3" "$songs/c_third.mp3" "$songs/a_first.mp3" |
+    "$dbftool" append "$work/ARQ.DBF" >/dev/null || fail "dbftool append ARQ.DBF"
+printf '%s\n' b_second.mp3 c_third.mp3 a_first.mp3 |
+    "$dbftool" append "$work/SINGLE.DBF" >/dev/null || fail "dbftool append SINGLE.DBF"
+
+step "start with three songs in the tables, on the silent device"
+(cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
+    </dev/null >/dev/null 2>"$scratch/stderr.txt") &
+player=$!
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 tables_open || fail "the index files were not made"
+sleep 0.5
+[ -z "$(playing)" ] || fail "a song plays before Play"
+
+step "\"&Play     \" from the notification menu"
+open_menu
+choose_item 2  # "&Restore  ", "&Play     "
+
+step "the songs play in full-path order and start again after the last"
+heard=""
+last=""
+i=0
+while [ $i -lt 200 ]; do  # at most 20 seconds
+    alive || fail "the player ended while playing"
+    now=$(playing)
+    if [ -n "$now" ] && [ "$now" != "$last" ]; then
+        heard="$heard $now"
+        last=$now
+    fi
+    case "$heard" in
+        " a_first.mp3 b_second.mp3 c_third.mp3 a_first.mp3 b_second.mp3") break ;;
+    esac
+    i=$((i + 1))
+    sleep 0.1
+done
+echo "  heard:$heard"
+[ "$heard" = " a_first.mp3 b_second.mp3 c_third.mp3 a_first.mp3 b_second.mp3" ] ||
+    fail "songs heard in the order$heard"
+
+step "\"&Exit\" during playback, Yes: exit code 0"
+open_menu
+xdotool key Up Return
+wait_until 50 menu_closed || fail "the menu stayed open"
+question() { xdotool search --all --onlyvisible --pid "$player" --name "^Attention !!!$" 2>/dev/null | head -n 1; }
+has_question() { [ -n "$(question)" ]; }
+wait_until 50 has_question || fail "\"&Exit\" did not ask the question"
+xdotool windowactivate --sync "$(question)" >/dev/null 2>&1
+xdotool key Return
+wait_until 150 gone || fail "the player did not end after Yes"
+wait "$player"
+rc=$?
+player=""
+[ "$rc" = 0 ] || fail "exit code $rc after Yes"
+"$dbftool" dump "$work/ARQ.DBF" >/dev/null || fail "ARQ.DBF is damaged after the exit"
+
+echo "the library played round"
+exit 0
