@@ -145,7 +145,7 @@ TEST_F(PlayingLoop, SteppingDuringPlaybackPlaysTheStepAndShowsTheNameOneAhead) {
     }
 }
 
-TEST_F(PlayingLoop, AfterStepping_TheLoopStillWaitsForTheLengthOfTheSongItStarted) {
+TEST_F(PlayingLoop, AfterSteppingTheLoopStillWaitsForTheLengthOfTheSongItStarted) {
     // Shorter: c (2 s) replaces b (5 s); after c has ended the loop goes on polling until the
     // user gives another command.
     startPlayer(oneFolder({1000, 5000, 2000, 6000}));
