@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/boxes.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 #include "kit/value.h"
 
 namespace velmora::kit {

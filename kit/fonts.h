@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

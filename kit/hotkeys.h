@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 class QKeyEvent;
 

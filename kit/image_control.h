@@ -8,7 +8,7 @@
 #include <QLabel>
 
 #include "kit/control.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

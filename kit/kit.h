@@ -15,7 +15,7 @@
 
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 class QEventLoop;
 class QPushButton;

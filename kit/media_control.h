@@ -10,7 +10,7 @@
 
 #include "kit/control.h"
 #include "kit/media/media_backend.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

@@ -6,7 +6,7 @@
 #include <QSlider>
 
 #include "kit/control.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "kit/control.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

@@ -11,7 +11,7 @@
 
 #include "kit/control.h"
 #include "kit/form_widget.h"
-#include "kit/specs.h"
+#include "kit/definitions.h"
 
 namespace velmora::kit {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "kit/specs.h"
+#include "kit/definitions.h"
 #include "player/runtime/call_stack.h"
 
 namespace velmora::player {
