@@ -9,6 +9,7 @@
 #include <random>
 
 #include "player/runtime/error.h"
+#include "player/tables/cdx/cdx_index_layer.h"
 #include "player/tables/cdx/checker.h"
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/orders.h"
@@ -132,7 +133,9 @@ TEST_F(MaintenanceTest, RootLeafOverflowKeepsTheRootAndLinksTwoNewLeaves) {
         std::string v = std::string(1, static_cast<char>('A' + (i * 7) % 26)) +
                         std::string(40, static_cast<char>('a' + i % 26)) + std::to_string(i);
         values.push_back(v);
-        append(v);  // the record before it is written, with its key
+        append(v);
+        DBCLOSEALL();  // the record and its key written, the bag's pages with it
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
     }
     DBCLOSEALL();
     std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
@@ -233,13 +236,16 @@ TEST_F(MaintenanceTest, OwnValueOrADeletionMarkWritesNoIndexPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DBGOTO(recno);
-        uint64_t start = tfs.writes();
+        cdx::PageFile& pages = cdx::currentCdxLayer(nullptr)->bags().front()->pages();
+        uint64_t start = tfs.writes(), pagesStart = pages.pageWrites();
         c.change();
         DBSKIP(1);  // writes the record
-        if (c.keyChanges)
-            EXPECT_GT(tfs.writes() - start, 1u);
-        else
+        if (c.keyChanges) {
+            EXPECT_GT(pages.pageWrites(), pagesStart);
+        } else {
+            EXPECT_EQ(pages.pageWrites(), pagesStart);
             EXPECT_EQ(tfs.writes() - start, 1u);  // the record alone
+        }
     }
     DBCLOSEALL();
     EXPECT_NE(testing::readBytes(dir.file("ARQ.cdx")), before);  // the last case did write
@@ -266,6 +272,7 @@ TEST(MaintenanceBag, DeletingEveryKeyLeavesAnEmptyRootAndFreesTheRest) {
         ASSERT_TRUE(bag->editor(tag).remove(key, r));
         ASSERT_FALSE(bag->editor(tag).remove(key, r));  // not held any more
         bag->endSection();
+        bag->pages().flush();
         head = cdx::getLe32(data->data() + 4);
         if (head != headBefore) {
             // Newest first: the list from the new head reaches the head before.
@@ -301,6 +308,7 @@ TEST(MaintenanceBag, DeletingEveryKeyLeavesAnEmptyRootAndFreesTheRest) {
                                           60, ' ', false),
                              k + 1);
     bag->endSection();
+    bag->pages().flush();
     EXPECT_EQ(data->size() / 512, pagesBefore);
     EXPECT_NE(cdx::getLe32(data->data() + 4), head);
     r = cdx::testing::check(*data);
@@ -389,6 +397,7 @@ TEST_F(MaintenanceTest, IndexWriteThatFailsIsFault1011) {
         DBSETINDEX(rt::Value(dir.file("ARQ")));
         uint64_t start = tfs.writes();
         edit();
+        DBCLOSEALL();
         total = tfs.writes() - start;
         DBCLOSEALL();
     }
@@ -405,6 +414,7 @@ TEST_F(MaintenanceTest, IndexWriteThatFailsIsFault1011) {
         Fault fault{0, ""};
         try {
             edit();
+            DBCLOSEALL();  // the pages held back are written here at the latest
         } catch (const Fault& f) {
             fault = f;
         } catch (const testing::StopError&) {

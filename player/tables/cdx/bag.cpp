@@ -251,7 +251,6 @@ TreeEditor& Bag::editor(Tag& tag) {
 void Bag::releaseEditors() {
     for (auto& [tag, e] : editors_)
         e->release();
-    editors_.clear();
 }
 
 void Bag::endSection() {

@@ -336,6 +336,8 @@ void CdxIndexLayer::commit() {
 
 void CdxIndexLayer::close() {
     dropPosition();
+    for (auto& b : bags_)
+        b->pages().flush();  // a page that cannot be written is the fault, not lost quietly
     bags_.clear();
     order_ = 0;
 }

@@ -40,6 +40,7 @@ struct EditNode {
     uint32_t right = kNoPage;
     bool dirty = false;
     bool unused = false;
+    bool touched = false;  // used since the editor's last release
     // leaf
     LeafParams params;
     int32_t used = 0;

@@ -80,6 +80,7 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         EditNode* p = keep.back();
         keep.pop_back();
         parent.entries.erase(parent.entries.begin() + static_cast<long>(tailIndex));
+        parent.dirty = true;
         --tailIndex;
         unlink(*p);
         markUnused(*p);
@@ -101,13 +102,19 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
     size_t at = 0;
     for (size_t k = 0; k < count; ++k) {
         EditNode* p = keep[k];
-        p->entries.assign(list.begin() + static_cast<long>(at),
-                          list.begin() + static_cast<long>(at + sizes[k]));
-        p->dirty = true;
+        auto from = list.begin() + static_cast<long>(at);
+        auto to = from + static_cast<long>(sizes[k]);
+        bool same = p->entries.size() == sizes[k];
+        for (size_t i = 0; same && i < sizes[k]; ++i)
+            same = p->entries[i].key == from[i].key && p->entries[i].recno == from[i].recno &&
+                   p->entries[i].child == from[i].child;
+        if (!same) {
+            p->entries.assign(from, to);
+            p->dirty = true;
+        }
         at += sizes[k];
         setEntry(parent, first + lo + k, *p);
     }
-    parent.dirty = true;
     return finish();
 }
 

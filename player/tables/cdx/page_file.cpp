@@ -29,6 +29,7 @@ void PageFile::flush() {
     std::map<uint32_t, PageBytes> held;
     held.swap(held_);
     for (auto& [offset, page] : held) {
+        remember(offset, page);
         if (run.empty() || start + run.size() != offset) {
             out();
             start = offset;
@@ -43,9 +44,17 @@ PageBytes PageFile::readPage(uint32_t offset) {
         throw Corrupt("page offset out of range");
     auto held = held_.find(offset);
     if (held != held_.end()) return held->second;
+    auto cached = cache_.find(offset);
+    if (cached != cache_.end()) return cached->second;
     PageBytes p(kPageSize, '\0');
     if (file_->read(offset, p.data(), kPageSize) != kPageSize) throw Corrupt("page cut short");
+    remember(offset, p);
     return p;
+}
+
+void PageFile::remember(uint32_t offset, const PageBytes& page) {
+    if (cache_.size() >= kCachePages && cache_.count(offset) == 0) cache_.erase(cache_.begin());
+    cache_[offset] = page;
 }
 
 std::string PageFile::readHeader(uint32_t offset) {
@@ -59,12 +68,16 @@ std::string PageFile::readHeader(uint32_t offset) {
 }
 
 void PageFile::writeAt(uint64_t offset, const std::string& bytes, const char* failure) {
+    // Pages overlapped by a direct write (headers, the head at offset 4) leave the cache.
+    for (uint64_t p = offset / kPageSize * kPageSize; p < offset + bytes.size(); p += kPageSize)
+        cache_.erase(static_cast<uint32_t>(p));
     if (file_->write(offset, bytes.data(), bytes.size()) != bytes.size())
         rt::unrecoverableFault(1011, failure);
     size_ = std::max<uint64_t>(size_, offset + bytes.size());
 }
 
 void PageFile::writePage(uint32_t offset, const PageBytes& page) {
+    ++pageWrites_;
     held_[offset] = page;
     size_ = std::max<uint64_t>(size_, static_cast<uint64_t>(offset) + kPageSize);
     if (held_.size() >= 2048) flush();
@@ -139,14 +152,12 @@ void PageFile::freePage(uint32_t offset) {
 }
 
 void PageFile::writeFreeList() {
-    flush();
     for (const Freed& f : freed_) {
         PageBytes p(kPageSize, '\0');
         putLe32(p.data(), f.successor);
         writePage(f.page, p);
     }
     freed_.clear();
-    flush();
     if (headChanged_) {
         std::string head(4, '\0');
         putLe32(head.data(), freeHead_);
@@ -157,6 +168,7 @@ void PageFile::writeFreeList() {
 
 void PageFile::reset() {
     held_.clear();
+    cache_.clear();
     if (!file_->truncate(0)) rt::unrecoverableFault(1011, "Write in index page failed.");
     size_ = 0;
     nextKnown_ = true;

@@ -15,9 +15,13 @@
 // of the list is dropped and new pages go to the end of the file, so a damaged list can never
 // hand out a page that is in use.
 //
-// Pages written are held back (up to 1 MB) and go to the file in runs of adjacent pages, in
-// offset order, when the hold is full, before a header is read or written, at the end of a
-// write section (writeFreeList) and at sync.
+// Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
+// bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
+// held back (up to 1 MB) and go to the file in runs of adjacent pages, in offset order, when the
+// hold is full, before a header is read or written, at sync and when the file is closed. The bag is
+// exclusive, so every read of this process sees them; a bag left behind by a process that stopped
+// is rebuilt at the next start. A held page that cannot be written whole is the fault 1011 all the
+// same, at the write.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "player/tables/cdx/format.h"
@@ -57,6 +62,8 @@ class PageFile {
     void freePage(uint32_t offset);
     // Writes each page freed since the last call (successor in bytes 0..3) and the head at 4.
     void writeFreeList();
+    // Pages handed to writePage() so far (tests: a change that touches no page writes none).
+    uint64_t pageWrites() const { return pageWrites_; }
     uint32_t freeHead() const { return freeHead_; }
     // Takes over the list stored in the file (the head at offset 4) when the bag is opened.
     void adoptFreeList(uint32_t head) { freeHead_ = head; }
@@ -79,7 +86,11 @@ class PageFile {
 
     std::unique_ptr<io::File> file_;
     std::map<uint32_t, PageBytes> held_;
+    static constexpr size_t kCachePages = 16384;
+    std::unordered_map<uint32_t, PageBytes> cache_;
+    void remember(uint32_t offset, const PageBytes& page);
     uint64_t size_ = 0;
+    uint64_t pageWrites_ = 0;
     bool nextKnown_ = false;
     uint32_t next_ = 0;
     uint32_t freeHead_ = 0;

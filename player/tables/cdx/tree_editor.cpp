@@ -13,6 +13,7 @@ EditNode& TreeEditor::node(uint32_t offset) {
     auto it = nodes_.find(offset);
     if (it != nodes_.end()) {
         if (it->second->unused) throw Corrupt("a page taken out of the tree is still linked");
+        touch(*it->second);
         return *it->second;
     }
     PageBytes page = tag_.file().readPage(offset);
@@ -34,7 +35,14 @@ EditNode& TreeEditor::node(uint32_t offset) {
     }
     EditNode& ref = *n;
     nodes_.emplace(offset, std::move(n));
+    touch(ref);
     return ref;
+}
+
+void TreeEditor::touch(EditNode& n) {
+    if (n.touched) return;
+    n.touched = true;
+    touched_.push_back(n.offset);
 }
 
 EditNode& TreeEditor::newNode(bool leaf) {
@@ -47,6 +55,7 @@ EditNode& TreeEditor::newNode(bool leaf) {
     if (leaf) n->params = newLeafParams(tag_.keyLength());
     EditNode& ref = *n;
     nodes_.emplace(offset, std::move(n));
+    touch(ref);
     return ref;
 }
 
@@ -87,6 +96,7 @@ void TreeEditor::linkAfter(EditNode& after, EditNode& n) {
 
 void TreeEditor::setEntry(EditNode& parent, size_t i, EditNode& child) {
     InteriorEntry& e = parent.entries[i];
+    if (e.key == child.lastKey() && e.recno == child.lastRecno() && e.child == child.offset) return;
     e.key.assign(child.lastKey());
     e.recno = child.lastRecno();
     e.child = child.offset;
@@ -227,34 +237,38 @@ void TreeEditor::splitRoot() {
     throw Corrupt("tree deeper than 64 levels");
 }
 
-bool TreeEditor::holdsChanges() const {
-    for (auto& [offset, n] : nodes_)
-        if (n->dirty) return true;
-    return false;
-}
-
 void TreeEditor::release() {
-    bool changed = false;
-    for (auto& [offset, n] : nodes_) {
-        if (n->unused || !n->dirty) continue;
+    bool changed = !unusedOrder_.empty();
+    for (uint32_t offset : touched_) {
+        auto it = nodes_.find(offset);
+        if (it == nodes_.end()) continue;
+        EditNode& n = *it->second;
+        n.touched = false;
+        if (n.unused) {
+            nodes_.erase(it);
+            continue;
+        }
+        if (!n.dirty) continue;
         changed = true;
-        if (n->leaf) {
-            uint16_t attributes = kAttrLeaf | (n->root ? kAttrRoot : 0);
-            auto page = encodeLeaf(n->keys, tag_.keyLength(), tag_.pad(), n->params, attributes,
-                                   n->left, n->right);
+        if (n.leaf) {
+            uint16_t attributes = kAttrLeaf | (n.root ? kAttrRoot : 0);
+            auto page = encodeLeaf(n.keys, tag_.keyLength(), tag_.pad(), n.params, attributes,
+                                   n.left, n.right);
             if (!page) throw std::logic_error("a balanced leaf does not pack");
-            tag_.file().writePage(offset, *page);
+            tag_.file().writePage(n.offset, *page);
         } else {
             tag_.file().writePage(
-                offset, encodeInterior(n->entries, tag_.keyLength(), n->root ? kAttrRoot : 0,
-                                       n->left, n->right));
+                n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
+                                         n.left, n.right));
         }
+        n.dirty = false;
     }
+    touched_.clear();
     for (uint32_t offset : unusedOrder_)
         tag_.file().freePage(offset);
-    changed |= !unusedOrder_.empty();
     unusedOrder_.clear();
-    nodes_.clear();
+    // Unchanged pages stay unpacked for the next change, up to a bound.
+    if (nodes_.size() > kKeptPages) nodes_.clear();
     if (changed) tag_.changed();
 }
 

@@ -38,15 +38,16 @@ class TreeEditor {
     // Removes the pair when the tag holds it; true when removed.
     bool remove(std::string_view key, uint32_t recno);
 
-    // Writes every changed page (packed anew) and puts the unused ones on the free-page list;
-    // nothing stays held.
+    // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
+    // The pages read stay unpacked for later changes (this editor is the only writer of its
+    // tag's pages while the bag is open), up to kKeptPages.
     void release();
     // Drops the held pages unwritten.
     void discard() {
         nodes_.clear();
         unusedOrder_.clear();
+        touched_.clear();
     }
-    bool holdsChanges() const;
 
   private:
     struct Step {
@@ -55,6 +56,7 @@ class TreeEditor {
     };
     EditNode& node(uint32_t offset);
     EditNode& newNode(bool leaf);
+    void touch(EditNode& n);
     void markUnused(EditNode& n);
     // Joins the links around a page taken out of its level.
     void unlink(EditNode& n);
@@ -74,11 +76,13 @@ class TreeEditor {
     // Reads the children first..last of parent, checking that they link to each other.
     std::vector<EditNode*> group(EditNode& parent, size_t first, size_t last, bool leaves);
 
+    static constexpr size_t kKeptPages = 8192;
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
     std::map<uint32_t, std::unique_ptr<EditNode>> nodes_;
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
+    std::vector<uint32_t> touched_;      // pages used since the last release
 };
 
 }  // namespace velmora::tables::cdx

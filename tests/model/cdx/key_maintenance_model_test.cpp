@@ -105,6 +105,7 @@ class KeyMaintenanceModel : public ::testing::TestWithParam<Param> {
         bag_->endSection();
     }
     void verify(const std::string& when, bool walk) {
+        bag_->pages().flush();
         PageFile pages(memFile(std::make_shared<std::string>(*data_)));
         auto cols = table_->columns();
         CheckTable against{table_.get(), &cols};
@@ -171,13 +172,14 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
             std::string held = key(table_->value(recno));
             std::string absent = key(randomValue(rng, p.width));
             if (model_.count({absent, recno}) != 0) continue;
-            std::string before = *data_;
+            uint64_t before = bag_->pages().pageWrites();
             section([&](TreeEditor& e) {
                 EXPECT_FALSE(e.add(held, recno)) << when;
                 EXPECT_FALSE(e.remove(held, n + 1)) << when;  // no such record
                 EXPECT_FALSE(e.remove(absent, recno)) << when;
             });
-            ASSERT_TRUE(*data_ == before) << when << ": a section without changes wrote";
+            ASSERT_EQ(bag_->pages().pageWrites(), before)
+                << when << ": a section without changes wrote";
             continue;
         } else if (dice < 990) {  // a deletion mark: the key stays, nothing to do
             continue;
@@ -190,6 +192,7 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
                 if (i % 97 == 0) {
                     // The checker compares with the table: emptying keeps records without keys
                     // until the end, so compare with the model alone here.
+                    bag_->pages().flush();
                     PageFile pages(memFile(std::make_shared<std::string>(*data_)));
                     CheckReport r = checkBag(pages);
                     ASSERT_TRUE(r.ok()) << when << " emptying\n" << joinFaults(r);
