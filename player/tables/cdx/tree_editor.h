@@ -18,7 +18,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,7 +80,7 @@ class TreeEditor {
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
-    std::map<uint32_t, std::unique_ptr<EditNode>> nodes_;
+    std::unordered_map<uint32_t, std::unique_ptr<EditNode>> nodes_;
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
 };
