@@ -19,79 +19,10 @@ dbftool=$2
 source_dir=$3
 screenshot=${4:-}
 
-for tool in Xvfb trayer openbox xdotool xwininfo import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed" >&2
-        exit 77
-    fi
-done
-
-display=""
-n=150
-while [ $n -lt 200 ]; do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display=":$n"
-        break
-    fi
-    n=$((n + 1))
-done
-if [ -z "$display" ]; then
-    echo "skipped: no free X display" >&2
-    exit 77
-fi
-
+. "${0%/*}/../display_session.sh"
+need_tools Xvfb trayer openbox xdotool xwininfo import convert
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
-xvfb="" tray="" wm="" player=""
-cleanup() {
-    [ -n "$player" ] && kill "$player" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$tray" ] && kill "$tray" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$player" ] && [ -f "$scratch/stderr.txt" ]; then
-        echo "--- player's standard error:" >&2
-        cat "$scratch/stderr.txt" >&2
-    fi
-    exit 1
-}
-step() { echo "- $*"; }
-
-# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second.
-wait_until() {
-    limit=$1
-    shift
-    i=0
-    while ! "$@" >/dev/null 2>&1; do
-        i=$((i + 1))
-        [ $i -gt "$limit" ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-if ! wait_until 100 test -e "/tmp/.X11-unix/X${display#:}"; then
-    echo "skipped: Xvfb did not start on $display" >&2
-    exit 77
-fi
-export DISPLAY="$display"
-openbox >/dev/null 2>&1 &
-wm=$!
-trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
-    --SetDockType true --expand false >/dev/null 2>&1 &
-tray=$!
-sleep 1
-for p in "$wm" "$tray"; do
-    kill -0 "$p" 2>/dev/null || { echo "skipped: the window manager or trayer did not start" >&2; exit 77; }
-done
+start_display 150 200 wm
 
 # --- helpers about the player -------------------------------------------------------------
 
@@ -125,27 +56,6 @@ window_named() {
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 main_shown() { has_window_named "La Velmora"; }
 main_hidden() { ! main_shown; }
-alive() { kill -0 "$player" 2>/dev/null; }
-gone() { ! alive; }
-
-# geometry WINDOW: "X Y W H" of the window on the screen.
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
-}
-
-# The tray icon: the player's small visible window inside trayer's strip at the top left.
-tray_icon() {
-    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
-        set -- $(geometry "$w")
-        if [ "$2" -lt 32 ] && [ "$3" -le 32 ] && [ "$4" -le 32 ]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-has_tray_icon() { [ -n "$(tray_icon)" ]; }
 
 # pixel X Y: "R,G,B" of the screen at that point.
 pixel() {
@@ -169,22 +79,6 @@ file_size() {
 }
 index_files_ready() { [ "$(file_size ARQ.CDX)" = 3072 ] && [ "$(file_size SINGLE.CDX)" = 3072 ]; }
 
-open_menu() {
-    icon=$(tray_icon) || fail "no icon in the notification area"
-    set -- $(geometry "$icon")
-    menu_x=$(($1 + $3 / 2))
-    menu_y=$(($2 + $4 / 2))
-    xdotool mousemove "$menu_x" "$menu_y" click 3
-    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
-}
-menu_window() {
-    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
-        set -- $(geometry "$w")
-        [ "$1" = "$menu_x" ] && [ "$2" = "$menu_y" ] && { echo "$w"; return 0; }
-    done
-    return 1
-}
-menu_open() { [ -n "$(menu_window)" ]; }
 
 # choose first|last: the first or the last item of the open menu, by the keyboard.
 choose() {

@@ -1,0 +1,140 @@
+# A private X server with a notification area for the tests under tests/ui, sourced by their
+# scripts:
+#   . "${0%/*}/../display_session.sh"
+#   need_tools TOOL...             exits 77 (skipped) unless every tool is installed
+#   start_display FIRST END [wm]   Xvfb on the first free display from FIRST up to END
+#                                  (excluded), DISPLAY exported, trayer as the tray host and,
+#                                  with "wm", openbox as the window manager; exits 77 when one
+#                                  of them does not start
+# Each test script takes its own range of displays, so the tests can run side by side.
+# At the exit the program under test ($player, when set), the window manager, trayer and Xvfb
+# are stopped and the scratch folder ($scratch, when set) is removed. The helpers below the
+# start-up are about the program under test, whose process is $player.
+xvfb="" tray="" wm="" player="" scratch=""
+cleanup() {
+    [ -n "$player" ] && kill "$player" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$tray" ] && kill "$tray" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "$scratch" ] && rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+skip() {
+    echo "skipped: $*" >&2
+    exit 77
+}
+
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+    done
+}
+
+# wait_until TENTHS COMMAND...: true once COMMAND succeeds, false after TENTHS tenths of a second.
+wait_until() {
+    limit=$1
+    shift
+    i=0
+    while ! "$@" >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -gt "$limit" ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+start_display() {
+    n=$1
+    display=""
+    while [ "$n" -lt "$2" ]; do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            display=":$n"
+            break
+        fi
+        n=$((n + 1))
+    done
+    [ -n "$display" ] || skip "no free X display"
+
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    i=0
+    while [ ! -e "/tmp/.X11-unix/X$n" ]; do
+        i=$((i + 1))
+        if [ $i -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            skip "Xvfb did not start on $display"
+        fi
+        sleep 0.1
+    done
+    export DISPLAY="$display"
+
+    if [ "${3:-}" = wm ]; then
+        openbox >/dev/null 2>&1 &
+        wm=$!
+    fi
+    trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+        --SetDockType true --expand false >/dev/null 2>&1 &
+    tray=$!
+    sleep 1
+    kill -0 "$tray" 2>/dev/null || skip "trayer did not start"
+    [ -z "$wm" ] || kill -0 "$wm" 2>/dev/null || skip "the window manager did not start"
+}
+
+# --- reports ------------------------------------------------------------------------------
+
+# fail MESSAGE: the message and the program's standard error ($scratch/stderr.txt), exit 1.
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$scratch" ] && [ -f "$scratch/stderr.txt" ]; then
+        echo "--- player's standard error:" >&2
+        cat "$scratch/stderr.txt" >&2
+    fi
+    exit 1
+}
+step() { echo "- $*"; }
+
+# --- the program under test ---------------------------------------------------------------
+
+alive() { kill -0 "$player" 2>/dev/null; }
+gone() { ! alive; }
+
+# geometry WINDOW: "X Y W H" of the window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# The tray icon: the player's small visible window inside trayer's strip at the top left.
+tray_icon() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        if [ "$2" -lt 32 ] && [ "$3" -le 32 ] && [ "$4" -le 32 ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+has_tray_icon() { [ -n "$(tray_icon)" ]; }
+
+# open_menu: a right click on the icon; the menu opens at the cursor. While a song plays the
+# player handles the click at its next look at the song, within about a second.
+open_menu() {
+    icon=$(tray_icon) || fail "no icon in the notification area"
+    set -- $(geometry "$icon")
+    menu_x=$(($1 + $3 / 2))
+    menu_y=$(($2 + $4 / 2))
+    xdotool mousemove "$menu_x" "$menu_y" click 3
+    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
+}
+menu_window() {
+    for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        set -- $(geometry "$w")
+        [ "$1" = "$menu_x" ] && [ "$2" = "$menu_y" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+menu_open() { [ -n "$(menu_window)" ]; }
+menu_closed() { ! menu_open; }
