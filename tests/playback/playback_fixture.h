@@ -1,8 +1,8 @@
-// Shared set-up of the playback tests on the offscreen platform: a working folder of the test's
-// own with the settings file and the two song tables, the start-up's program-wide variables,
-// a small Form_1X with the controls the playback commands drive (LbMucaAtual, Player_1 with a
-// simulated back end, slider_1, LabelSli), the test clock, and an error stop whose end of the
-// process throws. The playing loop is driven from its polls (setPollObserver) and ended by
+// Shared set-up of the playback tests on the offscreen platform (ProgramTest): a working folder
+// of the test's own with the settings file and the two song tables, the start-up's program-wide
+// variables, a small Form_1X with the controls the playback commands drive (LbMucaAtual, Player_1
+// with a simulated back end, slider_1, LabelSli), the test clock, and an error stop whose end of
+// the process throws. The playing loop is driven from its polls (setPollObserver) and ended by
 // throwing StopLoop from one.
 #pragma once
 
@@ -29,16 +29,13 @@
 #include "player/playback/poll.h"
 #include "player/playback/volume.h"
 #include "player/runtime/call_stack.h"
-#include "player/runtime/error_stop.h"
 #include "player/runtime/fields.h"
 #include "player/runtime/host.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
 #include "player/runtime/text.h"
 #include "player/runtime/variables.h"
 #include "player/tables/dbf/create_table.h"
 #include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "tests/support/program_test.h"
 
 namespace velmora::playback::testing {
 
@@ -46,18 +43,6 @@ struct ProcessEnded {
     int code;
 };
 struct StopLoop {};
-
-inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "playback_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        auto* q = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return q;
-    }();
-    return *a;
-}
 
 // The error stop's box recorded and the end of the process thrown.
 class TestHost : public rt::SystemHost {
@@ -82,32 +67,13 @@ struct Song {
     int64_t lengthMs;
 };
 
-class PlaybackTest : public ::testing::Test {
+class PlaybackTest : public velmora::testing::ProgramTest {
   protected:
     void SetUp() override {
-        app();
-        previous_ = std::filesystem::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velmora_playback_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "bin");
-        std::filesystem::current_path(folder_);
-
+        enterFolder("velmora_playback");
         beforeClock_ = kit::setClock(&clock);
-        rt::resetSettings();
-        rt::resetVariables();
-        rt::resetStartSettings();
-        rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
-        tables::installFieldSource();
-        tables::installIndexLayer();
         host_ = std::make_unique<TestHost>(folder_ / "bin");
-        rt::setHost(host_.get());
-        rt::installErrorStop();
+        startEngine(host_.get());
         kit::setBoxAnswerer([](const kit::BoxRequest&) { return kit::BoxAnswer::Ok; });
         kit::setProcessEnd([](int) {});
         kit::setNotifier(
@@ -124,24 +90,9 @@ class PlaybackTest : public ::testing::Test {
     void TearDown() override {
         setPollObserver(nullptr);
         main_.reset();
-        kit::Kit::instance().reset();
-        kit::setBoxAnswerer(nullptr);
-        kit::setProcessEnd(nullptr);
-        kit::setNotifier(nullptr);
-        kit::setMediaFactory(nullptr);
-        tables::resetWorkAreasForTests();
-        rt::setHost(nullptr);
-        rt::setErrorHandler(nullptr);
-        rt::setFaultHandler(nullptr);
-        rt::setFieldSource(nullptr);
-        tables::setIndexLayerFactory(nullptr);
-        rt::CallStack::frames().clear();
+        ProgramTest::TearDown();
         rt::resetVariables();
         kit::setClock(beforeClock_);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
     }
 
     // The song tables with these songs (the name table gets the part after the last "/"), the
@@ -291,7 +242,6 @@ class PlaybackTest : public ::testing::Test {
     std::map<std::string, int64_t> lengths_;
 
   private:
-    std::filesystem::path folder_, previous_;
     kit::Clock* beforeClock_ = nullptr;
     std::unique_ptr<rt::ProcScope> main_;
 };

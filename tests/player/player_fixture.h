@@ -1,7 +1,7 @@
-// Shared set-up of the player's tests on the offscreen platform: one QApplication, a working
-// folder of the test's own (with empty song tables, and the button pictures when asked), the
-// runtime's host over the kit with the end of the process turned into an exception, boxes
-// answered by the test, a simulated media back end and the player's commands recorded.
+// Shared set-up of the player's tests on the offscreen platform (ProgramTest): a working folder
+// of the test's own (with empty song tables, and the button pictures when asked), the runtime's
+// host over the kit with the end of the process turned into an exception, boxes answered by
+// the test, a simulated media back end and the player's commands recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,14 +19,10 @@
 #include "player/kit_host.h"
 #include "player/notify_menu.h"
 #include "player/runtime/call_stack.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/fields.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
 #include "player/runtime/variables.h"
 #include "player/tables/dbf/create_table.h"
 #include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "tests/support/program_test.h"
 
 #ifndef VELMORA_SOURCE_DIR
 #error "VELMORA_SOURCE_DIR names the repository (for the Bmp folder)"
@@ -37,18 +33,6 @@ namespace velmora::player::testing {
 struct ProcessEnded {
     int code;
 };
-
-inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "player_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = [] {
-        auto* q = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        return q;
-    }();
-    return *a;
-}
 
 // The kit host with the process end of a test: recorded, then thrown.
 class TestHost : public KitHost {
@@ -73,28 +57,12 @@ class TestHost : public KitHost {
     std::filesystem::path folder_;
 };
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public velmora::testing::ProgramTest {
   protected:
     void SetUp() override {
-        app();
-        previous_ = std::filesystem::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velmora_player_" + std::to_string(::getpid()) + "_" + info->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "bin");
-        std::filesystem::current_path(folder_);
-
-        rt::resetSettings();
-        rt::resetVariables();
-        rt::resetStartSettings();
-        rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
-        tables::installFieldSource();
-        tables::installIndexLayer();
+        enterFolder("velmora_player");
         host_ = std::make_unique<TestHost>(folder_ / "bin");
-        rt::setHost(host_.get());
-        rt::installErrorStop();
+        startEngine(host_.get());
 
         kit::setBoxAnswerer([this](const kit::BoxRequest& r) {
             boxes.push_back(r);
@@ -116,24 +84,8 @@ class PlayerTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        kit::Kit::instance().reset();
-        kit::setBoxAnswerer(nullptr);
-        kit::setProcessEnd(nullptr);
-        kit::setBeep(nullptr);
-        kit::setNotifier(nullptr);
-        kit::setMediaFactory(nullptr);
         clearCommands();
-        tables::resetWorkAreasForTests();
-        rt::setHost(nullptr);
-        rt::setErrorHandler(nullptr);
-        rt::setFaultHandler(nullptr);
-        rt::setFieldSource(nullptr);
-        tables::setIndexLayerFactory(nullptr);
-        rt::CallStack::frames().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
+        ProgramTest::TearDown();
     }
 
     void makeSongTables() {
@@ -147,7 +99,6 @@ class PlayerTest : public ::testing::Test {
     // Only the commands the test is about.
     std::vector<std::string> ranCommands() const { return ran; }
 
-    std::filesystem::path folder_, previous_;
     std::unique_ptr<TestHost> host_;
     std::vector<kit::BoxRequest> boxes;
     std::function<void(const kit::BoxRequest&)> onBox;
