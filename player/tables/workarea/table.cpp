@@ -108,13 +108,11 @@ bool Table::goTo(uint32_t n) {
     return true;
 }
 
-bool Table::top() {
-    if (!flushPending()) return false;
-    uint32_t n = firstRec();
+void Table::settleFrom(uint32_t n, uint32_t (Table::*step)(uint32_t)) {
     while (n) {
         standOn(n);
         if (!hiddenHere()) break;
-        n = nextRec(n);
+        n = (this->*step)(n);
     }
     if (n) {
         bof_ = eof_ = false;
@@ -122,23 +120,17 @@ bool Table::top() {
         standAtEnd();
         bof_ = eof_ = true;
     }
+}
+
+bool Table::top() {
+    if (!flushPending()) return false;
+    settleFrom(firstRec(), &Table::nextRec);
     return true;
 }
 
 bool Table::bottom() {
     if (!flushPending()) return false;
-    uint32_t n = lastRec();
-    while (n) {
-        standOn(n);
-        if (!hiddenHere()) break;
-        n = prevRec(n);
-    }
-    if (n) {
-        bof_ = eof_ = false;
-    } else {
-        standAtEnd();
-        bof_ = eof_ = true;
-    }
+    settleFrom(lastRec(), &Table::prevRec);
     return true;
 }
 

@@ -90,6 +90,9 @@ class Table final : public IndexHost {
     uint32_t lastRec();
     uint32_t nextRec(uint32_t from);
     uint32_t prevRec(uint32_t from);
+    // Stands on the first record not hidden from n on, stepping with step (nextRec or
+    // prevRec); at the end position with BOF and EOF set when there is none.
+    void settleFrom(uint32_t n, uint32_t (Table::*step)(uint32_t));
     bool writeHeaderNow();
 
     std::unique_ptr<dbf::TableFile> file_;
