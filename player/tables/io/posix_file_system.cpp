@@ -62,37 +62,17 @@ class PosixFile final : public File {
     }
 
     size_t read(uint64_t offset, void* buf, size_t n) override {
-        size_t done = 0;
-        lastOsCode_ = 0;
-        while (done < n) {
-            ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
-                                static_cast<off_t>(offset + done));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                lastOsCode_ = errno;
-                break;
-            }
-            if (r == 0) break;
-            done += static_cast<size_t>(r);
-        }
-        return done;
+        return repeat(n, [&](size_t done) {
+            return ::pread(fd_, static_cast<char*>(buf) + done, n - done,
+                           static_cast<off_t>(offset + done));
+        });
     }
 
     size_t write(uint64_t offset, const void* buf, size_t n) override {
-        size_t done = 0;
-        lastOsCode_ = 0;
-        while (done < n) {
-            ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
-                                 static_cast<off_t>(offset + done));
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                lastOsCode_ = errno;
-                break;
-            }
-            if (r == 0) break;
-            done += static_cast<size_t>(r);
-        }
-        return done;
+        return repeat(n, [&](size_t done) {
+            return ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
+                            static_cast<off_t>(offset + done));
+        });
     }
 
     uint64_t size() override {
@@ -117,6 +97,26 @@ class PosixFile final : public File {
     int lastOsCode() const override { return lastOsCode_; }
 
   private:
+    // Runs a positioned read or write (step: the bytes done so far -> what the call returned)
+    // until n bytes are done, the end of the file or an error other than an interruption; the
+    // bytes done, with the error's code kept for lastOsCode().
+    template <typename Step>
+    size_t repeat(size_t n, Step step) {
+        size_t done = 0;
+        lastOsCode_ = 0;
+        while (done < n) {
+            ssize_t r = step(done);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                lastOsCode_ = errno;
+                break;
+            }
+            if (r == 0) break;
+            done += static_cast<size_t>(r);
+        }
+        return done;
+    }
+
     int fd_;
     std::string path_;
     OpenRegistry::Key key_;
