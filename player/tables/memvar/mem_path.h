@@ -16,9 +16,7 @@ std::string memFileName(std::string_view given);
 // The name as a local path: "\" becomes "/"; a name without a folder is in the current folder.
 std::string localPath(std::string_view name);
 
-// The existing entry that path names: each component by its exact name first, else the entry of
-// its folder that matches it without regard to letter case.
-std::optional<std::string> resolveExisting(const std::string& path);
+// Existing entries are found with io::resolveCaseInsensitive, as the tables' files are.
 
 // Where a file of that name is to be created: the existing entry of any letter case when there
 // is one, else the name in its resolved folder.

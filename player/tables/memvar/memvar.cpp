@@ -11,6 +11,7 @@
 #include "player/runtime/error.h"
 #include "player/runtime/text.h"
 #include "player/runtime/variables.h"
+#include "player/tables/io/resolve_path.h"
 #include "player/tables/memvar/mem_path.h"
 #include "player/tables/memvar/mem_record.h"
 #include "player/tables/memvar/name_mask.h"
@@ -92,7 +93,7 @@ bool storable(const rt::Value& v) {
 }  // namespace
 
 bool FILE(const std::string& name) {
-    auto found = resolveExisting(localPath(name));
+    auto found = io::resolveCaseInsensitive(localPath(name));
     if (!found) return false;
     struct stat st {};
     return ::stat(found->c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -150,7 +151,7 @@ rt::Value MVRESTORE(const std::vector<rt::Value>& args) {
     int fd = -1;
     for (;;) {
         int err = ENOENT;
-        auto found = resolveExisting(path);
+        auto found = io::resolveCaseInsensitive(path);
         if (found) fd = openShared(*found, &err);
         if (fd >= 0) break;
         if (!fileError(rt::kGenOpen, 2005, fileName, osCodeOf(err, found.value_or(path))))
