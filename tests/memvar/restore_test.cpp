@@ -163,6 +163,16 @@ TEST_F(Restore, OpenFailuresRaiseOpenErrorAndGiveFalse) {
     EXPECT_FALSE(rt::findVariable("FICHNEW")->logical());
 }
 
+TEST_F(Restore, AMissingFileInAFolderOfOtherLetterCaseIsFileNotFound) {
+    std::filesystem::create_directory(folder / "Conf");
+    Value result = MVRESTORE("CONF\\TARVE3", true);
+    ASSERT_TRUE(result.isLogical());
+    EXPECT_FALSE(result.logical());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].fileName, "CONF\\TARVE3.mem");
+    EXPECT_EQ(errors[0].osCode, 2);  // the folder exists; only the file is missing
+}
+
 TEST_F(Restore, ArgumentsOtherThanATextAndALogicalAreAnArgumentError) {
     for (const auto& args : std::vector<std::vector<Value>>{
              {}, {Value("TARVE3")}, {Value(true), Value(true)}, {Value("TARVE3"), Value("yes")}}) {

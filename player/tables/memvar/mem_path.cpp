@@ -44,11 +44,12 @@ std::string resolveForCreate(const std::string& path) {
 int osCodeOf(int err, const std::string& path) {
     switch (err) {
         case ENOENT: {
-            size_t slash = path.rfind('/');
-            if (slash == std::string::npos) return 2;
-            std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+            // The folder is looked up as the file was, without regard to letter case.
+            std::string folder = io::folderOf(path);
+            if (folder.empty()) return 2;
+            auto found = io::resolveCaseInsensitive(folder);
             struct stat st {};
-            return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+            return found && ::stat(found->c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
         }
         case ENOTDIR:
             return 3;
