@@ -158,6 +158,9 @@ void PageFile::writeFreeList() {
         writePage(f.page, p);
     }
     freed_.clear();
+    // The end of a write section: every page it changed reaches the file before the list head,
+    // so a bag left behind by a process that stopped holds whole sections only.
+    flush();
     if (headChanged_) {
         std::string head(4, '\0');
         putLe32(head.data(), freeHead_);

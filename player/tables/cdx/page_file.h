@@ -18,10 +18,9 @@
 // Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
 // bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
 // held back (up to 1 MB) and go to the file in runs of adjacent pages, in offset order, when the
-// hold is full, before a header is read or written, at sync and when the file is closed. The bag is
-// exclusive, so every read of this process sees them; a bag left behind by a process that stopped
-// is rebuilt at the next start. A held page that cannot be written whole is the fault 1011 all the
-// same, at the write.
+// hold is full, before a header is read or written, at the end of every write section
+// (writeFreeList), at sync and when the file is closed. A held page that cannot be written whole is
+// the fault 1011 all the same, at the write.
 #pragma once
 
 #include <cstdint>
