@@ -78,7 +78,7 @@ class MemTable final : public KeySource {
     std::vector<std::string> records_;
 };
 
-// The spec of the tag NOME over the table's field.
+// The definition of the tag NOME over the table's field.
 inline TagSpec nomeSpec(const MemTable& t) {
     TagSpec s;
     s.name = "NOME";
