@@ -19,10 +19,10 @@ namespace {
 Window* menuWindow = nullptr;
 
 template <typename C, typename S>
-int64_t define(const S& spec, std::string_view window) {
+int64_t define(const S& def, std::string_view window) {
     Window* w = Kit::instance().window(window);
-    if (!w || w->control(spec.name)) return 0;
-    return w->add(std::make_unique<C>(*w, spec))->handle();
+    if (!w || w->control(def.name)) return 0;
+    return w->add(std::make_unique<C>(*w, def))->handle();
 }
 
 Control* find(std::string_view window, std::string_view control) {
@@ -32,8 +32,8 @@ Control* find(std::string_view window, std::string_view control) {
 
 }  // namespace
 
-int64_t DEFINEWINDOW(const WindowSpec& spec) {
-    Window* w = Kit::instance().defineWindow(spec);
+int64_t DEFINEWINDOW(const WindowSpec& def) {
+    Window* w = Kit::instance().defineWindow(def);
     return w ? w->handle() : 0;
 }
 

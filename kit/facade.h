@@ -17,7 +17,7 @@
 namespace velmora::kit {
 
 // Definitions. Each returns the handle of what it made, 0 when it made nothing.
-int64_t DEFINEWINDOW(const WindowSpec& spec);
+int64_t DEFINEWINDOW(const WindowSpec& def);
 void ENDWINDOW();
 // modifiers: 1 Alt, 2 Control, 4 Shift, 8 system key; key: the virtual-key number (27 Escape).
 void DEFINEHOTKEY(std::string_view window, int modifiers, int key, Action action);
@@ -25,12 +25,12 @@ void DEFINENOTIFYMENU(std::string_view window = {});
 void DEFINEMENUITEM(const std::string& caption, Action action);
 void DEFINESEPARATOR();
 void ENDMENU();
-int64_t DEFINELABEL(const LabelSpec& spec, std::string_view window = {});
-int64_t DEFINEIMAGE(const ImageSpec& spec, std::string_view window = {});
-int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& spec, std::string_view window = {});
-int64_t DEFINESLIDER(const SliderSpec& spec, std::string_view window = {});
-int64_t DEFINEPLAYER(const PlayerSpec& spec, std::string_view window = {});
-int64_t DEFINETIMER(const TimerSpec& spec, std::string_view window = {});
+int64_t DEFINELABEL(const LabelSpec& def, std::string_view window = {});
+int64_t DEFINEIMAGE(const ImageSpec& def, std::string_view window = {});
+int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& def, std::string_view window = {});
+int64_t DEFINESLIDER(const SliderSpec& def, std::string_view window = {});
+int64_t DEFINEPLAYER(const PlayerSpec& def, std::string_view window = {});
+int64_t DEFINETIMER(const TimerSpec& def, std::string_view window = {});
 
 // Handles.
 int64_t GETFORMHANDLE(std::string_view window);

@@ -13,14 +13,14 @@ int screenDpi() {
     return s ? static_cast<int>(s->logicalDotsPerInchY()) : 96;
 }
 
-QFont makeFont(const FontSpec& spec, const QFont& base) {
+QFont makeFont(const FontSpec& def, const QFont& base) {
     QFont f = base;
-    if (!spec.family.empty()) f.setFamily(displayText(spec.family));
-    if (spec.points > 0) f.setPixelSize(std::max(1, fontPixels(spec.points, screenDpi())));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeout);
+    if (!def.family.empty()) f.setFamily(displayText(def.family));
+    if (def.points > 0) f.setPixelSize(std::max(1, fontPixels(def.points, screenDpi())));
+    f.setBold(def.bold);
+    f.setItalic(def.italic);
+    f.setUnderline(def.underline);
+    f.setStrikeOut(def.strikeout);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }

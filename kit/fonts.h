@@ -13,7 +13,7 @@ namespace velmora::kit {
 
 // The screen's vertical dots per inch (96 when there is no screen).
 int screenDpi();
-QFont makeFont(const FontSpec& spec, const QFont& base);
+QFont makeFont(const FontSpec& def, const QFont& base);
 QColor toColor(const Rgb& c);
 // Gives w the text colour and, when given, the background that it paints itself.
 void applyColours(QWidget* w, const std::optional<Rgb>& text, const std::optional<Rgb>& back);

@@ -8,18 +8,18 @@
 
 namespace velmora::kit {
 
-ImageControl::ImageControl(Window& owner, const ImageSpec& spec)
-    : Control(owner, spec.name, ControlKind::Image) {
+ImageControl::ImageControl(Window& owner, const ImageSpec& def)
+    : Control(owner, def.name, ControlKind::Image) {
     auto* l = new QLabel(owner.form());
     setWidget(l);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QImage picture = findPicture(spec.picture);
-    const QSize box(spec.width, spec.height);
-    if (spec.stretch && !picture.isNull() && !box.isEmpty())
+    const QImage picture = findPicture(def.picture);
+    const QSize box(def.width, def.height);
+    if (def.stretch && !picture.isNull() && !box.isEmpty())
         image_ = picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     else
         image_ = pictureInBox(picture, box, QApplication::palette().color(QPalette::Button));
-    l->setGeometry(spec.col, spec.row, image_.width(), image_.height());
+    l->setGeometry(def.col, def.row, image_.width(), image_.height());
     if (!image_.isNull()) l->setPixmap(QPixmap::fromImage(image_));
     l->lower();
     l->show();

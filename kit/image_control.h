@@ -14,7 +14,7 @@ namespace velmora::kit {
 
 class ImageControl : public Control {
   public:
-    ImageControl(Window& owner, const ImageSpec& spec);
+    ImageControl(Window& owner, const ImageSpec& def);
     const QImage& image() const { return image_; }
 
   private:

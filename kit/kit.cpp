@@ -36,15 +36,15 @@ void Kit::ensureFilter() {
     filterInstalled_ = true;
 }
 
-Window* Kit::defineWindow(WindowSpec spec) {
+Window* Kit::defineWindow(WindowSpec def) {
     ensureFilter();
-    const std::string key = nameKey(spec.name);
-    if (key.empty() || windows_.count(key) || (spec.kind == WindowKind::Main && main_ != nullptr)) {
+    const std::string key = nameKey(def.name);
+    if (key.empty() || windows_.count(key) || (def.kind == WindowKind::Main && main_ != nullptr)) {
         creationFailed("Window Creation Failed!");
         return nullptr;
     }
-    QWidget* parent = spec.kind == WindowKind::Child && main_ ? main_->form() : nullptr;
-    auto w = std::make_unique<Window>(std::move(spec), parent);
+    QWidget* parent = def.kind == WindowKind::Child && main_ ? main_->form() : nullptr;
+    auto w = std::make_unique<Window>(std::move(def), parent);
     Window* raw = w.get();
     windows_[key] = std::move(w);
     if (raw->isMain()) main_ = raw;
@@ -114,8 +114,8 @@ void Kit::windowDeactivated(Window& w) {
 void Kit::closeRequested(Window& w) {
     if (escapeHeld_) return;
     clearMenuFlag();
-    if (w.spec().onCloseRequest) {
-        Action a = w.spec().onCloseRequest;
+    if (w.definition().onCloseRequest) {
+        Action a = w.definition().onCloseRequest;
         a();
         return;
     }
@@ -181,8 +181,8 @@ void Kit::release(Window& w) {
     }
     if (w.releasing()) return;
     w.shutdown();  // marks it, so that a release from its release action does nothing more
-    if (w.spec().onRelease) {
-        Action a = w.spec().onRelease;
+    if (w.definition().onRelease) {
+        Action a = w.definition().onRelease;
         a();
     }
     forget(w);
@@ -213,8 +213,8 @@ void Kit::releaseAll() {
     for (const auto& [k, w] : windows_)
         all.push_back(w.get());
     for (Window* w : all) {
-        if (w->spec().onRelease) {
-            Action a = w->spec().onRelease;
+        if (w->definition().onRelease) {
+            Action a = w->definition().onRelease;
             a();
         }
         if (w->tray()) w->tray()->remove();
@@ -250,8 +250,8 @@ void Kit::activate(const std::vector<std::string>& names, bool noWait) {
     }
     processMessages();
     for (int64_t h : handles)
-        if (Window* w = windowByHandle(h); w && w->spec().onInit) {
-            Action init = w->spec().onInit;
+        if (Window* w = windowByHandle(h); w && w->definition().onInit) {
+            Action init = w->definition().onInit;
             init();
         }
     for (int64_t h : handles)

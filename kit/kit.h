@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/definitions.h"
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
-#include "kit/definitions.h"
 
 class QEventLoop;
 class QPushButton;
@@ -39,7 +39,7 @@ class Kit : public QObject {
 
     // Definition. A window that cannot be defined (a name already in use) is reported in the
     // "Error!" box and yields null.
-    Window* defineWindow(WindowSpec spec);
+    Window* defineWindow(WindowSpec def);
     void endWindow() { defining_ = nullptr; }
     Window* defining() const { return defining_; }
     // The window of that name, or the window being defined when name is empty.

@@ -28,21 +28,21 @@ class ClickLabel : public QLabel {
 
 }  // namespace
 
-LabelControl::LabelControl(Window& owner, const LabelSpec& spec)
-    : Control(owner, spec.name, ControlKind::Label), spec_(spec) {
-    auto* l = new ClickLabel(owner.form(), spec.onClick);
+LabelControl::LabelControl(Window& owner, const LabelSpec& def)
+    : Control(owner, def.name, ControlKind::Label), def_(def) {
+    auto* l = new ClickLabel(owner.form(), def.onClick);
     setWidget(l);
-    l->setGeometry(spec.col, spec.row, spec.width, spec.height);
-    l->setFont(makeFont(spec.font, l->font()));
+    l->setGeometry(def.col, def.row, def.width, def.height);
+    l->setFont(makeFont(def.font, l->font()));
     l->setTextFormat(Qt::PlainText);
     Qt::Alignment a = Qt::AlignTop;
-    a |= spec.rightAlign ? Qt::AlignRight : spec.centerAlign ? Qt::AlignHCenter : Qt::AlignLeft;
+    a |= def.rightAlign ? Qt::AlignRight : def.centerAlign ? Qt::AlignHCenter : Qt::AlignLeft;
     l->setAlignment(a);
-    applyColours(l, spec.fontColor, spec.transparent ? std::nullopt : spec.background);
-    if (spec.transparent) l->setAttribute(Qt::WA_TranslucentBackground);
-    if (spec.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
-    if (spec.clientEdge) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    show(spec.text);
+    applyColours(l, def.fontColor, def.transparent ? std::nullopt : def.background);
+    if (def.transparent) l->setAttribute(Qt::WA_TranslucentBackground);
+    if (def.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (def.clientEdge) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    show(def.text);
     l->show();
 }
 
@@ -51,8 +51,8 @@ void LabelControl::show(const std::string& bytes) {
     QLabel* l = label();
     if (!l) return;
     l->setText(displayText(bytes));
-    if (spec_.autosize) {
-        const int pts = spec_.font.points > 0 ? spec_.font.points : 9;
+    if (def_.autosize) {
+        const int pts = def_.font.points > 0 ? def_.font.points : 9;
         const int w = l->fontMetrics().horizontalAdvance(l->text());
         l->resize(w, pts + (pts < 12 ? 12 : 16));
     }

@@ -12,7 +12,7 @@ namespace velmora::kit {
 
 class LabelControl : public Control {
   public:
-    LabelControl(Window& owner, const LabelSpec& spec);
+    LabelControl(Window& owner, const LabelSpec& def);
 
     Value get(std::string_view property) override;
     void set(std::string_view property, const Value& v) override;
@@ -22,7 +22,7 @@ class LabelControl : public Control {
   private:
     void show(const std::string& bytes);
 
-    LabelSpec spec_;
+    LabelSpec def_;
     std::string text_;
 };
 

@@ -18,8 +18,8 @@ void setMediaFactory(MediaFactory factory) {
     factorySlot() = std::move(factory);
 }
 
-MediaControl::MediaControl(Window& owner, const PlayerSpec& spec)
-    : Control(owner, spec.name, ControlKind::Player) {
+MediaControl::MediaControl(Window& owner, const PlayerSpec& def)
+    : Control(owner, def.name, ControlKind::Player) {
     if (!factorySlot()) return;
     backend_ = factorySlot()();
     if (!backend_) {
@@ -27,7 +27,7 @@ MediaControl::MediaControl(Window& owner, const PlayerSpec& spec)
         return;
     }
     backend_->setNoticeHandler([](const media::Notice& n) { notify("Player", n.message); });
-    if (!spec.file.empty()) backend_->open(spec.file);
+    if (!def.file.empty()) backend_->open(def.file);
 }
 
 MediaControl::~MediaControl() = default;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "kit/control.h"
-#include "kit/media/media_backend.h"
 #include "kit/definitions.h"
+#include "kit/media/media_backend.h"
 
 namespace velmora::kit {
 
@@ -19,7 +19,7 @@ void setMediaFactory(MediaFactory factory);
 
 class MediaControl : public Control {
   public:
-    MediaControl(Window& owner, const PlayerSpec& spec);
+    MediaControl(Window& owner, const PlayerSpec& def);
     ~MediaControl() override;
 
     Value get(std::string_view property) override;

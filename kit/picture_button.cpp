@@ -38,31 +38,31 @@ void PictureButtonWidget::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-PictureButtonControl::PictureButtonControl(Window& owner, const ImageButtonSpec& spec)
-    : Control(owner, spec.name, ControlKind::PictureButton), action_(spec.action) {
+PictureButtonControl::PictureButtonControl(Window& owner, const ImageButtonSpec& def)
+    : Control(owner, def.name, ControlKind::PictureButton), action_(def.action) {
     QImage bmp;
-    if (!spec.bitmap.empty()) {
-        bmp = loadMappedBitmapFile(resolvePath(spec.bitmap), systemColours());
+    if (!def.bitmap.empty()) {
+        bmp = loadMappedBitmapFile(resolvePath(def.bitmap), systemColours());
         if (bmp.isNull()) {
-            const QString res = findEmbedded(spec.bitmap, {"bmp"});
+            const QString res = findEmbedded(def.bitmap, {"bmp"});
             if (!res.isEmpty()) bmp = loadMappedBitmapFile(res, systemColours());
         }
     }
     auto* b = new PictureButtonWidget(owner.form(), bmp);
     setWidget(b);
-    b->setGeometry(spec.col, spec.row, spec.width, spec.height);
-    b->setText(displayText(spec.caption));
-    b->setFlat(spec.flat);
+    b->setGeometry(def.col, def.row, def.width, def.height);
+    b->setText(displayText(def.caption));
+    b->setFlat(def.flat);
     b->setAutoDefault(false);
-    b->setDefault(spec.isDefault);
-    if (spec.tabStop)
+    b->setDefault(def.isDefault);
+    if (def.tabStop)
         owner.addTabStop(b);
     else
         b->setFocusPolicy(Qt::ClickFocus);
-    owner.tooltip().add(b, spec.tooltip);
+    owner.tooltip().add(b, def.tooltip);
     Kit::instance().styleButton(b);
     QObject::connect(b, &QPushButton::clicked, b, [this] { clicked(); });
-    b->setVisible(spec.visible);
+    b->setVisible(def.visible);
 }
 
 void PictureButtonControl::clicked() {

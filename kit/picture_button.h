@@ -28,7 +28,7 @@ class PictureButtonWidget : public QPushButton {
 
 class PictureButtonControl : public Control {
   public:
-    PictureButtonControl(Window& owner, const ImageButtonSpec& spec);
+    PictureButtonControl(Window& owner, const ImageButtonSpec& def);
     Value call(std::string_view method, const std::vector<Value>& args) override;
     PictureButtonWidget* button() const { return static_cast<PictureButtonWidget*>(widget()); }
 

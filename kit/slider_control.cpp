@@ -70,26 +70,26 @@ void SliderWidget::wheelEvent(QWheelEvent* e) {
     if (value() != before) endOfMovement();
 }
 
-SliderControl::SliderControl(Window& owner, const SliderSpec& spec)
-    : Control(owner, spec.name, ControlKind::Slider) {
-    auto* s = new SliderWidget(spec.vertical ? Qt::Vertical : Qt::Horizontal, owner.form(),
-                               spec.onEndMovement);
+SliderControl::SliderControl(Window& owner, const SliderSpec& def)
+    : Control(owner, def.name, ControlKind::Slider) {
+    auto* s = new SliderWidget(def.vertical ? Qt::Vertical : Qt::Horizontal, owner.form(),
+                               def.onEndMovement);
     setWidget(s);
-    s->setGeometry(spec.col, spec.row, spec.width, spec.height);
-    const int lo = std::min(spec.minimum, spec.maximum), hi = std::max(spec.minimum, spec.maximum);
+    s->setGeometry(def.col, def.row, def.width, def.height);
+    const int lo = std::min(def.minimum, def.maximum), hi = std::max(def.minimum, def.maximum);
     s->setRange(lo, hi);
     s->setSingleStep(1);
     s->setPageStep(std::max(1, (hi - lo) / 5));
-    s->setValue(spec.value ? *spec.value : lo + (hi - lo) / 2);
-    if (spec.ticks) {
-        s->setTickPosition(spec.vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+    s->setValue(def.value ? *def.value : lo + (hi - lo) / 2);
+    if (def.ticks) {
+        s->setTickPosition(def.vertical ? QSlider::TicksRight : QSlider::TicksBelow);
         s->setTickInterval(1);
     }
-    applyColours(s, std::nullopt, spec.background);
+    applyColours(s, std::nullopt, def.background);
     owner.addTabStop(s);
-    owner.tooltip().add(s, spec.tooltip);
-    if (spec.onChange) {
-        Action change = spec.onChange;
+    owner.tooltip().add(s, def.tooltip);
+    if (def.onChange) {
+        Action change = def.onChange;
         QObject::connect(s, &QSlider::valueChanged, s, [change](int) { change(); });
     }
     s->show();

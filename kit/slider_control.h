@@ -30,7 +30,7 @@ class SliderWidget : public QSlider {
 
 class SliderControl : public Control {
   public:
-    SliderControl(Window& owner, const SliderSpec& spec);
+    SliderControl(Window& owner, const SliderSpec& def);
     Value get(std::string_view property) override;
     void set(std::string_view property, const Value& v) override;
     QSlider* slider() const { return static_cast<QSlider*>(widget()); }

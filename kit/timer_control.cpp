@@ -6,11 +6,11 @@
 
 namespace velmora::kit {
 
-TimerControl::TimerControl(Window& owner, const TimerSpec& spec)
-    : Control(owner, spec.name, ControlKind::Timer),
+TimerControl::TimerControl(Window& owner, const TimerSpec& def)
+    : Control(owner, def.name, ControlKind::Timer),
       id_(Kit::instance().newCommandId()),
-      interval_(std::max(1, spec.intervalMs)),
-      action_(spec.action) {
+      interval_(std::max(1, def.intervalMs)),
+      action_(def.action) {
     qtimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&qtimer_, &QTimer::timeout, [this] { wake(); });
     start();

@@ -17,7 +17,7 @@ namespace velmora::kit {
 
 class TimerControl : public Control {
   public:
-    TimerControl(Window& owner, const TimerSpec& spec);
+    TimerControl(Window& owner, const TimerSpec& def);
 
     // The Qt timer's timeout, and the kit's look at its timers when it handles messages: runs
     // the action when a tick is due; true when it ran.

@@ -13,14 +13,14 @@ namespace velmora::kit {
 TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
     icon_ = std::make_unique<QSystemTrayIcon>();
     // A missing or unreadable icon file registers the icon without a picture.
-    QIcon pic = findIcon(owner.spec().notifyIcon);
+    QIcon pic = findIcon(owner.definition().notifyIcon);
     if (pic.isNull()) {
         QPixmap blank(16, 16);
         blank.fill(Qt::transparent);
         pic = QIcon(blank);
     }
     icon_->setIcon(pic);
-    icon_->setToolTip(displayText(owner.spec().notifyTooltip));
+    icon_->setToolTip(displayText(owner.definition().notifyTooltip));
     menu_ = std::make_unique<QMenu>();
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
                      [this](QSystemTrayIcon::ActivationReason r) { handleActivation(r); });
@@ -58,10 +58,10 @@ void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason) {
             menu_->popup(QCursor::pos());
             break;
         case QSystemTrayIcon::Trigger:
-            if (owner_.spec().onNotifyClick) owner_.spec().onNotifyClick();
+            if (owner_.definition().onNotifyClick) owner_.definition().onNotifyClick();
             break;
         case QSystemTrayIcon::DoubleClick:
-            if (owner_.spec().onNotifyDblClick) owner_.spec().onNotifyDblClick();
+            if (owner_.definition().onNotifyDblClick) owner_.definition().onNotifyDblClick();
             break;
         default:
             break;

@@ -31,26 +31,26 @@ Qt::WindowFlags flagsFor(const WindowSpec& s) {
 
 }  // namespace
 
-Window::Window(WindowSpec spec, QWidget* parent)
-    : spec_(std::move(spec)), handle_(Kit::instance().newHandle()) {
-    form_ = new FormWidget(*this, parent, flagsFor(spec_));
-    form_->setWindowTitle(displayText(spec_.title));
-    form_->move(spec_.col, spec_.row);
-    form_->resize(spec_.width, spec_.height);
-    if (!spec_.sizable) form_->setFixedSize(spec_.width, spec_.height);
-    if (spec_.background) {
+Window::Window(WindowSpec def, QWidget* parent)
+    : def_(std::move(def)), handle_(Kit::instance().newHandle()) {
+    form_ = new FormWidget(*this, parent, flagsFor(def_));
+    form_->setWindowTitle(displayText(def_.title));
+    form_->move(def_.col, def_.row);
+    form_->resize(def_.width, def_.height);
+    if (!def_.sizable) form_->setFixedSize(def_.width, def_.height);
+    if (def_.background) {
         QPalette pal = form_->palette();
         pal.setColor(QPalette::Window,
-                     QColor(spec_.background->r, spec_.background->g, spec_.background->b));
+                     QColor(def_.background->r, def_.background->g, def_.background->b));
         form_->setPalette(pal);
         form_->setAutoFillBackground(true);
     }
-    if (!spec_.icon.empty()) {
-        QIcon icon = findIcon(spec_.icon);
+    if (!def_.icon.empty()) {
+        QIcon icon = findIcon(def_.icon);
         if (!icon.isNull()) form_->setWindowIcon(icon);
     }
     tooltip_ = std::make_unique<Tooltip>(Kit::instance().newHandle());
-    if (!spec_.notifyIcon.empty()) tray_ = std::make_unique<TrayIcon>(*this);
+    if (!def_.notifyIcon.empty()) tray_ = std::make_unique<TrayIcon>(*this);
 }
 
 Window::~Window() {
@@ -120,7 +120,7 @@ void Window::center() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect whole = screen->geometry();
-    const QPoint at = centredOrigin(QSize(spec_.width, spec_.height), whole.size());
+    const QPoint at = centredOrigin(QSize(def_.width, def_.height), whole.size());
     form_->move(whole.topLeft() + at);
     form_->raise();
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kit/control.h"
-#include "kit/form_widget.h"
 #include "kit/definitions.h"
+#include "kit/form_widget.h"
 
 namespace velmora::kit {
 
@@ -21,15 +21,15 @@ class TrayIcon;
 class Window {
   public:
     // REQUIRES: a QApplication exists. parent is the main window's widget for a child window.
-    Window(WindowSpec spec, QWidget* parent);
+    Window(WindowSpec def, QWidget* parent);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    const WindowSpec& spec() const { return spec_; }
-    const std::string& name() const { return spec_.name; }
+    const WindowSpec& definition() const { return def_; }
+    const std::string& name() const { return def_.name; }
     int64_t handle() const { return handle_; }
-    bool isMain() const { return spec_.kind == WindowKind::Main; }
+    bool isMain() const { return def_.kind == WindowKind::Main; }
     FormWidget* form() const { return form_; }
     Tooltip& tooltip() const { return *tooltip_; }
     TrayIcon* tray() const { return tray_.get(); }
@@ -64,7 +64,7 @@ class Window {
     void shutdown();
 
   private:
-    WindowSpec spec_;
+    WindowSpec def_;
     int64_t handle_;
     QPointer<FormWidget> form_;
     std::vector<std::unique_ptr<Control>> controls_;

@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, ControlsInCreationOrderWhereTheyStand) {
     kit::Window* w = define();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isMain());
-    EXPECT_EQ(w->spec().title, " 'La Velmora' Player v 1.00");
+    EXPECT_EQ(w->definition().title, " 'La Velmora' Player v 1.00");
     EXPECT_EQ(w->form()->size(), QSize(498, 149));
     const Qt::WindowFlags f = w->form()->windowFlags();
     EXPECT_TRUE(f & Qt::FramelessWindowHint);
