@@ -85,15 +85,11 @@ void noteStart(bool started) {
     }
 }
 
-// Step 7, wrapping like skipWrapping() but counted. True when the loop has tried every song
-// since the last one that started.
+// Step 7, with the wraps counted. True when the loop has tried every song since the last one
+// that started.
 bool nextPathTriedAll() {
     LoopState& s = loop();
-    tables::DBSKIP(1);
-    if (tables::EOF_()) {
-        tables::DBGOTOP();
-        ++s.wraps;
-    }
+    if (skipWrapping()) ++s.wraps;
     return s.failing && (s.wraps >= 2 || (s.wraps >= 1 && tables::RECNO() == s.firstFailed));
 }
 

@@ -19,9 +19,11 @@ std::string trimmedNome() {
     return trimmed.isText() ? trimmed.text() : std::string();
 }
 
-void skipWrapping() {
+bool skipWrapping() {
     tables::DBSKIP(1);
-    if (tables::EOF_()) tables::DBGOTOP();
+    if (!tables::EOF_()) return false;
+    tables::DBGOTOP();
+    return true;
 }
 
 void moveTable(Move m) {

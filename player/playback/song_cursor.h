@@ -21,8 +21,9 @@ void selectArea(int area);
 // A NOME that is not a text stops the program (BASE/2022, ALLTRIM).
 std::string trimmedNome();
 
-// The current area's table one record on; past its last record, back to its first.
-void skipWrapping();
+// The current area's table one record on; past its last record, back to its first. True when
+// it went back to the first.
+bool skipWrapping();
 
 // The current area's table moved without wrapping: one back (staying on the first record), one
 // on (reaching the end-of-file position after the last) or to the last record in key order.
