@@ -11,6 +11,7 @@
 #include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
+#include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
 
@@ -20,18 +21,8 @@ namespace {
 using testing::ErrorWatch;
 using testing::ScratchDir;
 
-std::string padTo(std::string s, size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
-
-std::string tableWith(uint8_t width, const std::vector<std::string>& values) {
-    std::string records;
-    for (auto& v : values)
-        records += " " + padTo(v, width);
-    return testing::rawTable(0x03, 65, {{"NOME", 'C', width}}, records, true,
-                             static_cast<uint32_t>(values.size()));
-}
+using testing::padTo;
+using testing::tableWith;
 
 cdx::CheckReport checkFile(const std::string& path) {
     io::PosixFileSystem fs;
