@@ -10,6 +10,11 @@ uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
     return length_ - dup - trail;
 }
 
+uint32_t LeafMath::storedAfter(std::string_view prev, std::string_view key) const {
+    uint32_t trail = trailCount(key, pad_);
+    return length_ - sharedPrefix(prev, key, length_ - trail) - trail;
+}
+
 int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {
     int32_t total = static_cast<int32_t>(keys.size() * p.entryBytes);
     for (size_t i = 0; i < keys.size(); ++i)
@@ -24,8 +29,7 @@ ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
     int32_t need = static_cast<int32_t>(stored(before, key) + leaf.params.entryBytes);
     if (p < keys.size()) {
         // The follower's dup is counted anew against the new key.
-        std::string nk(key);
-        need += static_cast<int32_t>(stored(&nk, keys[p].key)) -
+        need += static_cast<int32_t>(storedAfter(key, keys[p].key)) -
                 static_cast<int32_t>(stored(before, keys[p].key));
     }
     keys.insert(keys.begin() + static_cast<long>(p), KeyEntry{std::string(key), recno});

@@ -62,6 +62,8 @@ class LeafMath {
 
     // Stored bytes of `key` after `prev` (none: the page's first key): L - dup - trail.
     uint32_t stored(const std::string* prev, std::string_view key) const;
+    // The same after a key that is always there.
+    uint32_t storedAfter(std::string_view prev, std::string_view key) const;
     // n * E + every key's stored bytes.
     int32_t used(const std::vector<KeyEntry>& keys, const LeafParams& p) const;
 

@@ -1,5 +1,7 @@
 #include "player/tables/cdx/leaf_codec.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "player/tables/cdx/corrupt.h"
@@ -42,17 +44,40 @@ LeafParams widenFor(LeafParams p, uint32_t maxRecno) {
 }
 
 uint32_t trailCount(std::string_view key, char pad) {
-    uint32_t t = 0;
-    while (t < key.size() && key[key.size() - 1 - t] == pad)
-        ++t;
-    return t;
+    // Eight bytes at a time from the end, then byte by byte.
+    const char* b = key.data();
+    size_t end = key.size();
+    uint64_t pads = 0x0101010101010101ull * static_cast<unsigned char>(pad);
+    while (end >= 8) {
+        uint64_t w;
+        std::memcpy(&w, b + end - 8, 8);
+        if (w != pads) break;
+        end -= 8;
+    }
+    while (end > 0 && b[end - 1] == pad)
+        --end;
+    return static_cast<uint32_t>(key.size() - end);
 }
 
 uint32_t sharedPrefix(std::string_view prev, std::string_view key, uint32_t limit) {
-    uint32_t d = 0;
-    while (d < limit && d < prev.size() && d < key.size() && prev[d] == key[d])
+    size_t n = std::min<size_t>(limit, std::min(prev.size(), key.size()));
+    const char* a = prev.data();
+    const char* b = key.data();
+    size_t d = 0;
+    while (d + 8 <= n) {
+        uint64_t x, y;
+        std::memcpy(&x, a + d, 8);
+        std::memcpy(&y, b + d, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return static_cast<uint32_t>(d + (__builtin_ctzll(x ^ y) >> 3));
+            break;
+        }
+        d += 8;
+    }
+    while (d < n && a[d] == b[d])
         ++d;
-    return d;
+    return static_cast<uint32_t>(d);
 }
 
 LeafPacker::LeafPacker(uint32_t keyLength, char pad, LeafParams params)

@@ -29,12 +29,12 @@ void PageFile::flush() {
     std::map<uint32_t, PageBytes> held;
     held.swap(held_);
     for (auto& [offset, page] : held) {
-        remember(offset, page);
         if (run.empty() || start + run.size() != offset) {
             out();
             start = offset;
         }
         run += page;
+        remember(offset, std::move(page));
     }
     out();
 }
@@ -52,9 +52,14 @@ PageBytes PageFile::readPage(uint32_t offset) {
     return p;
 }
 
-void PageFile::remember(uint32_t offset, const PageBytes& page) {
-    if (cache_.size() >= kCachePages && cache_.count(offset) == 0) cache_.erase(cache_.begin());
-    cache_[offset] = page;
+void PageFile::remember(uint32_t offset, PageBytes page) {
+    auto it = cache_.find(offset);
+    if (it != cache_.end()) {
+        it->second = std::move(page);
+        return;
+    }
+    if (cache_.size() >= kCachePages) cache_.erase(cache_.begin());
+    cache_.emplace(offset, std::move(page));
 }
 
 std::string PageFile::readHeader(uint32_t offset) {
@@ -77,8 +82,12 @@ void PageFile::writeAt(uint64_t offset, const std::string& bytes, const char* fa
 }
 
 void PageFile::writePage(uint32_t offset, const PageBytes& page) {
+    writePage(offset, PageBytes(page));
+}
+
+void PageFile::writePage(uint32_t offset, PageBytes&& page) {
     ++pageWrites_;
-    held_[offset] = page;
+    held_[offset] = std::move(page);
     size_ = std::max<uint64_t>(size_, static_cast<uint64_t>(offset) + kPageSize);
     if (held_.size() >= 2048) flush();
 }

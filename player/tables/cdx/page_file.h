@@ -53,6 +53,7 @@ class PageFile {
     std::string readHeader(uint32_t offset);
 
     void writePage(uint32_t offset, const PageBytes& page);
+    void writePage(uint32_t offset, PageBytes&& page);
     void writeHeader(uint32_t offset, const std::string& bytes);
 
     uint32_t allocatePage();
@@ -87,7 +88,7 @@ class PageFile {
     std::map<uint32_t, PageBytes> held_;
     static constexpr size_t kCachePages = 16384;
     std::unordered_map<uint32_t, PageBytes> cache_;
-    void remember(uint32_t offset, const PageBytes& page);
+    void remember(uint32_t offset, PageBytes page);
     uint64_t size_ = 0;
     uint64_t pageWrites_ = 0;
     bool nextKnown_ = false;

@@ -14,7 +14,7 @@ void TreeBuilder::add(std::string_view key, uint32_t recno) {
     uint32_t next = file_.allocatePage();
     PageBytes full = leaf_.page(kAttrLeaf, leafLeft_, next);
     pushUp(0, InteriorEntry{leaf_.lastKey(), leaf_.lastRecno(), leafOffset_});
-    file_.writePage(leafOffset_, full);
+    file_.writePage(leafOffset_, std::move(full));
     leafLeft_ = leafOffset_;
     leafOffset_ = next;
     leaf_.reset();
@@ -37,7 +37,7 @@ void TreeBuilder::pushUp(size_t level, InteriorEntry entry) {
         lv.offset = next;
         lv.entries.clear();
         pushUp(level + 1, std::move(up));  // may grow levels_: no reference kept across it
-        file_.writePage(fullOffset, full);
+        file_.writePage(fullOffset, std::move(full));
     }
     levels_[level].entries.push_back(std::move(entry));
 }
@@ -49,7 +49,7 @@ uint32_t TreeBuilder::finish() {
     }
     PageBytes last = leaf_.page(kAttrLeaf, leafLeft_, kNoPage);
     pushUp(0, InteriorEntry{leaf_.lastKey(), leaf_.lastRecno(), leafOffset_});
-    file_.writePage(leafOffset_, last);
+    file_.writePage(leafOffset_, std::move(last));
     for (size_t k = 0;; ++k) {
         bool top = k + 1 == levels_.size();
         Level lv = levels_[k];

@@ -177,7 +177,8 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
         EditNode& parent = node(path[i].offset);
         const size_t c = path[i].index;
         const bool leaves = i + 1 == path.size();
-        KeyEntry before{std::string(parent.lastKey()), parent.lastRecno()};
+        before_.assign(parent.lastKey());
+        const uint32_t beforeRecno = parent.lastRecno();
         if (report.newLast) {
             EditNode& child = node(parent.entries[c].child);
             if (child.count() > 0)
@@ -189,7 +190,7 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
             leaves ? balanceLeaves(parent, c, report) : balanceInterior(parent, c, report);
         if (parent.entries.empty()) {
             up.empty = up.newLast = true;
-        } else if (parent.lastKey() != before.key || parent.lastRecno() != before.recno) {
+        } else if (parent.lastKey() != before_ || parent.lastRecno() != beforeRecno) {
             up.newLast = true;
         }
         report = up;
@@ -255,7 +256,7 @@ void TreeEditor::release() {
             auto page = encodeLeaf(n.keys, tag_.keyLength(), tag_.pad(), n.params, attributes,
                                    n.left, n.right);
             if (!page) throw std::logic_error("a balanced leaf does not pack");
-            tag_.file().writePage(n.offset, *page);
+            tag_.file().writePage(n.offset, std::move(*page));
         } else {
             tag_.file().writePage(
                 n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,

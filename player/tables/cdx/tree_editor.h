@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,7 @@ class TreeEditor {
     std::unordered_map<uint32_t, std::unique_ptr<EditNode>> nodes_;
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
+    std::string before_;                 // passUp: a parent's last key before the change
 };
 
 }  // namespace velmora::tables::cdx
