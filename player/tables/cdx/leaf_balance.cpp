@@ -8,6 +8,7 @@
 // pages left without keys are taken out. Unless a page overflowed or emptied, this is only
 // done when it saves a page (the group's free bytes add up to an empty leaf's 488).
 #include <algorithm>
+#include <iterator>
 
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/tree_editor.h"
@@ -37,7 +38,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
     const bool must = r.overflow || r.empty;
     if (!must && !(r.balance && last > first)) return finish();
 
-    std::vector<EditNode*> pages = group(parent, first, last, true);
+    const Group pages = group(parent, first, last, true);
     bool overflowed = false;
     for (EditNode* p : pages)
         overflowed |= p->freeBytes() < 0;
@@ -68,9 +69,21 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
         }
     }
 
+    // The keys are moved into the list; every page of lo..hi gets its keys back from it.
     std::vector<KeyEntry> list;
-    for (size_t k = lo; k < hi; ++k)
-        list.insert(list.end(), pages[k]->keys.begin(), pages[k]->keys.end());
+    {
+        size_t total = 0;
+        for (size_t k = lo; k < hi; ++k)
+            total += pages[k]->keys.size();
+        list.reserve(total);
+    }
+    size_t counts[3] = {};
+    for (size_t k = lo; k < hi; ++k) {
+        counts[k] = pages[k]->keys.size();
+        list.insert(list.end(), std::make_move_iterator(pages[k]->keys.begin()),
+                    std::make_move_iterator(pages[k]->keys.end()));
+        pages[k]->keys.clear();
+    }
 
     // Fill again from the left.
     size_t at = 0;
@@ -83,10 +96,10 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
         LeafParams params;
         int32_t used = 0;
         size_t take = math_.fill(list, at, &params, &used);
-        bool same = k == lo && take == p->keys.size() && used == p->used && params == p->params;
+        bool same = k == lo && take == counts[k] && used == p->used && params == p->params;
+        p->keys.assign(std::make_move_iterator(list.begin() + static_cast<long>(at)),
+                       std::make_move_iterator(list.begin() + static_cast<long>(at + take)));
         if (!same) {
-            p->keys.assign(list.begin() + static_cast<long>(at),
-                           list.begin() + static_cast<long>(at + take));
             p->params = params;
             p->used = used;
             p->dirty = true;
@@ -126,8 +139,9 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
             while (at < list.size()) {
                 EditNode& fresh = newNode(true);
                 size_t take = math_.fill(list, at, &fresh.params, &fresh.used);
-                fresh.keys.assign(list.begin() + static_cast<long>(at),
-                                  list.begin() + static_cast<long>(at + take));
+                fresh.keys.assign(
+                    std::make_move_iterator(list.begin() + static_cast<long>(at)),
+                    std::make_move_iterator(list.begin() + static_cast<long>(at + take)));
                 at += take;
                 linkAfter(*after, fresh);
                 parent.entries.insert(parent.entries.begin() + static_cast<long>(index + 1),

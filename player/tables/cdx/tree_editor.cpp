@@ -103,14 +103,16 @@ void TreeEditor::setEntry(EditNode& parent, size_t i, EditNode& child) {
     parent.dirty = true;
 }
 
-std::vector<EditNode*> TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves) {
-    std::vector<EditNode*> out;
+TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves) {
+    if (last >= first + 3) throw std::logic_error("a balancing group of more than three pages");
+    Group out;
     for (size_t i = first; i <= last; ++i) {
         EditNode& n = node(parent.entries[i].child);
         if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
-        if (!out.empty() && (out.back()->right != n.offset || n.left != out.back()->offset))
+        if (out.n > 0 &&
+            (out.pages[out.n - 1]->right != n.offset || n.left != out.pages[out.n - 1]->offset))
             throw Corrupt("sibling links disagree with the parent");
-        out.push_back(&n);
+        out.pages[out.n++] = &n;
     }
     return out;
 }
@@ -153,7 +155,7 @@ size_t TreeEditor::lowerBound(const EditNode& leaf, std::string_view key, uint32
 bool TreeEditor::add(std::string_view key, uint32_t recno) {
     const bool unique = tag_.header().unique();
     const uint32_t probe = unique ? 0 : recno;
-    std::vector<Step> path;
+    std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, probe, path));
     size_t p = lowerBound(leaf, key, probe);
     if (p < leaf.keys.size() && leaf.keys[p].key == key && (unique || leaf.keys[p].recno == recno))
@@ -163,7 +165,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
 }
 
 bool TreeEditor::remove(std::string_view key, uint32_t recno) {
-    std::vector<Step> path;
+    std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, recno, path));
     size_t p = lowerBound(leaf, key, recno);
     if (p >= leaf.keys.size() || leaf.keys[p].key != key || leaf.keys[p].recno != recno)

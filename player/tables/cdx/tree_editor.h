@@ -74,8 +74,18 @@ class TreeEditor {
 
     ChangeReport balanceLeaves(EditNode& parent, size_t child, ChangeReport r);
     ChangeReport balanceInterior(EditNode& parent, size_t child, ChangeReport r);
-    // Reads the children first..last of parent, checking that they link to each other.
-    std::vector<EditNode*> group(EditNode& parent, size_t first, size_t last, bool leaves);
+    // At most three neighbouring pages, held without allocation.
+    struct Group {
+        EditNode* pages[3] = {};
+        size_t n = 0;
+        size_t size() const { return n; }
+        EditNode* operator[](size_t i) const { return pages[i]; }
+        EditNode* const* begin() const { return pages; }
+        EditNode* const* end() const { return pages + n; }
+    };
+    // Reads the children first..last (at most three) of parent, checking that they link to
+    // each other.
+    Group group(EditNode& parent, size_t first, size_t last, bool leaves);
 
     static constexpr size_t kKeptPages = 8192;
     Tag& tag_;
@@ -84,6 +94,7 @@ class TreeEditor {
     std::unordered_map<uint32_t, std::unique_ptr<EditNode>> nodes_;
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
+    std::vector<Step> path_;             // add/remove: the descent, kept for its capacity
     std::string before_;                 // passUp: a parent's last key before the change
 };
 
