@@ -41,6 +41,7 @@ struct EditNode {
     bool dirty = false;
     bool unused = false;
     bool touched = false;  // used since the editor's last release
+    uint64_t lastUse = 0;  // the editor's release count when the page was last used
     // leaf
     LeafParams params;
     int32_t used = 0;

@@ -1,5 +1,6 @@
 #include "player/tables/cdx/tree_editor.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "player/tables/cdx/corrupt.h"
@@ -40,6 +41,7 @@ EditNode& TreeEditor::node(uint32_t offset) {
 }
 
 void TreeEditor::touch(EditNode& n) {
+    n.lastUse = releases_;
     if (n.touched) return;
     n.touched = true;
     touched_.push_back(n.offset);
@@ -240,6 +242,26 @@ void TreeEditor::splitRoot() {
     throw Corrupt("tree deeper than 64 levels");
 }
 
+void TreeEditor::evict() {
+    // Every page held is clean here: any of them may go.
+    std::vector<uint64_t> uses;
+    uses.reserve(nodes_.size());
+    for (const auto& [offset, n] : nodes_)
+        uses.push_back(n->lastUse);
+    const size_t drop = nodes_.size() - kKeptPages * 3 / 4;
+    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(drop - 1), uses.end());
+    const uint64_t oldest = uses[drop - 1];
+    size_t dropped = 0;
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        if (it->second->lastUse < oldest || (it->second->lastUse == oldest && dropped < drop)) {
+            it = nodes_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TreeEditor::release() {
     bool changed = !unusedOrder_.empty();
     for (uint32_t offset : touched_) {
@@ -271,7 +293,8 @@ void TreeEditor::release() {
         tag_.file().freePage(offset);
     unusedOrder_.clear();
     // Unchanged pages stay unpacked for the next change, up to a bound.
-    if (nodes_.size() > kKeptPages) nodes_.clear();
+    ++releases_;
+    if (nodes_.size() > kKeptPages) evict();
     if (changed) tag_.changed();
 }
 

@@ -41,7 +41,8 @@ class TreeEditor {
 
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
-    // tag's pages while the bag is open), up to kKeptPages.
+    // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
+    // are dropped.
     void release();
     // Drops the held pages unwritten.
     void discard() {
@@ -87,15 +88,19 @@ class TreeEditor {
     // each other.
     Group group(EditNode& parent, size_t first, size_t last, bool leaves);
 
-    static constexpr size_t kKeptPages = 8192;
+    // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
+    void evict();
+
+    static constexpr size_t kKeptPages = 32768;
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
     std::unordered_map<uint32_t, std::unique_ptr<EditNode>> nodes_;
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
-    std::vector<Step> path_;             // add/remove: the descent, kept for its capacity
-    std::string before_;                 // passUp: a parent's last key before the change
+    uint64_t releases_ = 0;
+    std::vector<Step> path_;  // add/remove: the descent, kept for its capacity
+    std::string before_;      // passUp: a parent's last key before the change
 };
 
 }  // namespace velmora::tables::cdx
