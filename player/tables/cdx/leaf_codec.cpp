@@ -143,10 +143,44 @@ PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) c
 std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t keyLength, char pad,
                                     LeafParams params, uint16_t attributes, uint32_t left,
                                     uint32_t right) {
-    LeafPacker packer(keyLength, pad, params);
-    for (const KeyEntry& e : entries)
-        if (!packer.add(e.key, e.recno)) return std::nullopt;
-    return packer.page(attributes, left, right);
+    // The same bytes as a LeafPacker fed the pairs one by one, packed straight into the page.
+    PageBytes p(kPageSize, '\0');
+    char* b = p.data();
+    uint32_t free = kLeafSpace;
+    uint32_t keyTop = kPageSize;
+    const std::string* prev = nullptr;
+    char* e = b + kLeafEntries;
+    for (const KeyEntry& en : entries) {
+        if (en.recno > params.recMask || en.key.size() != keyLength) return std::nullopt;
+        uint32_t trail = trailCount(en.key, pad);
+        uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, en.key, keyLength - trail);
+        uint32_t stored = keyLength - dup - trail;
+        uint32_t needed = stored + params.entryBytes;
+        if (needed > free) return std::nullopt;
+        uint64_t value = static_cast<uint64_t>(en.recno) |
+                         (static_cast<uint64_t>(dup) << params.recBits) |
+                         (static_cast<uint64_t>(trail) << (params.recBits + params.dupBits));
+        for (uint32_t i = 0; i < params.entryBytes; ++i)
+            e[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        e += params.entryBytes;
+        keyTop -= stored;
+        std::memcpy(b + keyTop, en.key.data() + dup, stored);
+        free -= needed;
+        prev = &en.key;
+    }
+    putLe16(b + 0, attributes);
+    putLe16(b + 2, static_cast<uint16_t>(entries.size()));
+    putLe32(b + 4, left);
+    putLe32(b + 8, right);
+    putLe16(b + kLeafFree, static_cast<uint16_t>(free));
+    putLe32(b + kLeafRecMask, params.recMask);
+    b[kLeafDupMask] = static_cast<char>(params.dupMask);
+    b[kLeafTrailMask] = static_cast<char>(params.trailMask);
+    b[kLeafRecBits] = static_cast<char>(params.recBits);
+    b[kLeafDupBits] = static_cast<char>(params.dupBits);
+    b[kLeafTrailBits] = static_cast<char>(params.trailBits);
+    b[kLeafEntryBytes] = static_cast<char>(params.entryBytes);
+    return p;
 }
 
 PageHead readPageHead(const PageBytes& page) {
