@@ -47,11 +47,18 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
     if (n == 0) return builder.finish();
 
     KeySorter sorter(length, n, sort);
+    std::string key;  // makeKey's result, made in one buffer for every record
+    key.reserve(length);
     bool read = source->forEach([&](std::string_view record, uint32_t recno) {
         std::string_view field;
         if (spec.keyColumn >= 0 && spec.keyOffset <= record.size())
             field = record.substr(spec.keyOffset, spec.keyWidth);
-        sorter.add(makeKey(field, length, pad, spec.ignoreCase), recno);
+        key.assign(field.substr(0, length));
+        key.resize(length, pad);
+        if (spec.ignoreCase)
+            for (char& c : key)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        sorter.add(key, recno);
     });
     if (!read) throw BuildAborted{};
     std::string previous;

@@ -1,6 +1,7 @@
 #include "player/tables/cdx/key_sorter.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,11 @@
 namespace velmora::tables::cdx {
 
 namespace {
+
+// Records handed to one vectored write of a spilled run (at most IOV_MAX).
+constexpr size_t kRecordsPerWrite = 1024;
+// The largest block a spilled run is read back through at the merge.
+constexpr size_t kMergeBlockBytes = 64 * 1024;
 
 uint32_t recnoAt(const char* rec, uint32_t keyLength) {
     auto u = reinterpret_cast<const unsigned char*>(rec + keyLength);
@@ -87,28 +93,37 @@ void KeySorter::spillRun() {
         if (fd_ < 0) rt::unrecoverableFault(9301, "Create error on the temporary sort file");
         ::unlink(name.c_str());  // gone with the last descriptor, also after a failure
     }
-    // Sorted records, written in blocks.
-    std::vector<char> out;
-    out.reserve(std::min<size_t>(static_cast<size_t>(count_) * recordSize_, 1u << 20));
+    // Sorted records, written straight from the run's memory, many records to a call.
     Run run{fileSize_, count_};
-    auto flush = [&]() {
-        size_t done = 0;
-        while (done < out.size()) {
-            ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done,
-                                 static_cast<off_t>(fileSize_ + done));
+    const size_t size = recordSize_;
+    std::vector<iovec> iov;
+    iov.reserve(kRecordsPerWrite);
+    for (size_t at = 0; at < order_.size();) {
+        const size_t n = std::min(kRecordsPerWrite, order_.size() - at);
+        iov.clear();
+        for (size_t i = 0; i < n; ++i)
+            iov.push_back({buffer_.data() + static_cast<size_t>(order_[at + i]) * size, size});
+        size_t bytes = n * size, done = 0, first = 0;
+        while (done < bytes) {
+            ssize_t w = ::pwritev(fd_, iov.data() + first, static_cast<int>(iov.size() - first),
+                                  static_cast<off_t>(fileSize_ + done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) rt::unrecoverableFault(9302, "Write error on the temporary sort file");
             done += static_cast<size_t>(w);
+            // Skips the vectors written whole and trims one written in part.
+            size_t left = static_cast<size_t>(w);
+            while (first < iov.size() && left >= iov[first].iov_len) {
+                left -= iov[first].iov_len;
+                ++first;
+            }
+            if (left > 0) {
+                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+                iov[first].iov_len -= left;
+            }
         }
-        fileSize_ += out.size();
-        out.clear();
-    };
-    for (uint32_t i : order_) {
-        const char* rec = buffer_.data() + static_cast<size_t>(i) * recordSize_;
-        out.insert(out.end(), rec, rec + recordSize_);
-        if (out.size() >= (1u << 20)) flush();
+        fileSize_ += bytes;
+        at += n;
     }
-    flush();
     runs_.push_back(run);
     count_ = 0;
 }
@@ -127,8 +142,8 @@ void KeySorter::finish(const Sink& sink) {
 }
 
 void KeySorter::mergeRuns(const Sink& sink) {
-    // Each run on disk reads back through an equal share of one run's memory; the last run,
-    // still in memory and sorted, takes part as it is.
+    // Each run on disk reads back through an equal share of one run's memory (at most 64 KB);
+    // the last run, still in memory and sorted, takes part as it is.
     struct Source {
         uint64_t next = 0;        // file offset of the next block
         uint32_t leftOnDisk = 0;  // records not yet read
@@ -137,7 +152,9 @@ void KeySorter::mergeRuns(const Sink& sink) {
         bool memory = false;
     };
     size_t k = runs_.size() + 1;
-    size_t share = std::max<size_t>(1, runSize_ / k);
+    // Blocks of at most kMergeBlockBytes: a few runs need not take fresh memory as large as a run.
+    size_t share =
+        std::max<size_t>(1, std::min<size_t>(runSize_ / k, kMergeBlockBytes / recordSize_));
     std::vector<Source> src(k);
     for (size_t r = 0; r < runs_.size(); ++r) {
         src[r].next = runs_[r].offset;

@@ -3,9 +3,10 @@
 // Pairs are gathered in runs of d pairs, d = ceil(sqrt(n)) doubled until it is at least
 // 1,048,576 div (L + 4), at most n. A run is sorted in memory; when more pairs follow, it is
 // written to the temporary file, and at the end every run is merged, each read back through
-// its share of one run's memory. The file is made in the system's temporary folder and unlinked
-// at once, so it is gone afterwards whatever happens. Its failures are the unrecoverable faults
-// 9301 (create), 9302 (write), 9303 (read) and 9304 (runs inconsistent at the merge).
+// its share of one run's memory (at most 64 KB). The file is made in the system's temporary folder
+// and unlinked at once, so it is gone afterwards whatever happens. Its failures are the
+// unrecoverable faults 9301 (create), 9302 (write), 9303 (read) and 9304 (runs inconsistent at the
+// merge).
 //
 // Run record on disk: key (L bytes), record number (4 bytes, little-endian).
 #pragma once

@@ -19,7 +19,10 @@ PageFile::~PageFile() {
 }
 
 void PageFile::flush() {
-    std::string run;
+    if (held_.empty()) return;
+    // Runs of adjacent pages are gathered in one buffer kept for its capacity.
+    std::string& run = flushBuf_;
+    run.clear();
     uint64_t start = 0;
     auto out = [&]() {
         if (!run.empty() && file_->write(start, run.data(), run.size()) != run.size())

@@ -86,6 +86,7 @@ class PageFile {
 
     std::unique_ptr<io::File> file_;
     std::map<uint32_t, PageBytes> held_;
+    std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kCachePages = 16384;
     std::unordered_map<uint32_t, PageBytes> cache_;
     void remember(uint32_t offset, PageBytes page);
