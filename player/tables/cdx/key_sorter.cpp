@@ -1,6 +1,7 @@
 #include "player/tables/cdx/key_sorter.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 // Records handed to one vectored write of a spilled run (at most IOV_MAX).
 constexpr size_t kRecordsPerWrite = 1024;
+// Run memory from this size on is mapped with its pages present at once.
+constexpr size_t kMappedRunBytes = 256 * 1024;
 // The largest block a spilled run is read back through at the merge.
 constexpr size_t kMergeBlockBytes = 64 * 1024;
 
@@ -51,8 +54,28 @@ KeySorter::KeySorter(uint32_t keyLength, uint64_t expected, SortOptions options)
       recordSize_(keyLength + 4),
       runSize_(options.runSize != 0 ? options.runSize : defaultRunSize(expected, keyLength)),
       options_(std::move(options)) {
-    buffer_.resize(static_cast<size_t>(runSize_) * recordSize_);  // one run of pairs
+    buffer_.allocate(static_cast<size_t>(runSize_) * recordSize_);  // one run of pairs
     order_.reserve(runSize_);
+}
+
+void KeySorter::RunMemory::allocate(size_t bytes) {
+    if (bytes >= kMappedRunBytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<char*>(p);
+            size_ = bytes;
+            mapped_ = true;
+            return;
+        }
+    }
+    heap_.resize(bytes);
+    data_ = heap_.data();
+    size_ = bytes;
+}
+
+KeySorter::RunMemory::~RunMemory() {
+    if (mapped_) ::munmap(data_, size_);
 }
 
 KeySorter::~KeySorter() {

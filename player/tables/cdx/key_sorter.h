@@ -54,7 +54,24 @@ class KeySorter {
     uint32_t recordSize_;
     uint32_t runSize_;
     SortOptions options_;
-    std::vector<char> buffer_;     // the current run, recordSize_ bytes per pair
+    // Memory for one run, zeros at first: mapped with its pages made present at once (one call
+    // instead of a fault per page) when it is large, else from the heap.
+    class RunMemory {
+      public:
+        RunMemory() = default;
+        ~RunMemory();
+        RunMemory(const RunMemory&) = delete;
+        RunMemory& operator=(const RunMemory&) = delete;
+        void allocate(size_t bytes);
+        char* data() { return data_; }
+
+      private:
+        char* data_ = nullptr;
+        size_t size_ = 0;
+        bool mapped_ = false;
+        std::vector<char> heap_;
+    };
+    RunMemory buffer_;             // the current run, recordSize_ bytes per pair
     std::vector<uint32_t> order_;  // sorted positions within buffer_
     uint32_t count_ = 0;           // pairs in the current run
     int fd_ = -1;
