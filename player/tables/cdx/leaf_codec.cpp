@@ -44,10 +44,16 @@ LeafParams widenFor(LeafParams p, uint32_t maxRecno) {
 }
 
 uint32_t trailCount(std::string_view key, char pad) {
-    // Eight bytes at a time from the end, then byte by byte.
+    // 32 and then eight bytes at a time from the end, then byte by byte.
     const char* b = key.data();
     size_t end = key.size();
     uint64_t pads = 0x0101010101010101ull * static_cast<unsigned char>(pad);
+    while (end >= 32) {
+        uint64_t w[4];
+        std::memcpy(w, b + end - 32, 32);
+        if (((w[0] ^ pads) | (w[1] ^ pads) | (w[2] ^ pads) | (w[3] ^ pads)) != 0) break;
+        end -= 32;
+    }
     while (end >= 8) {
         uint64_t w;
         std::memcpy(&w, b + end - 8, 8);
