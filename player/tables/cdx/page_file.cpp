@@ -23,6 +23,7 @@ void PageFile::flush() {
     // Runs of adjacent pages are gathered in one buffer kept for its capacity.
     std::string& run = flushBuf_;
     run.clear();
+    run.reserve(held_.size() * kPageSize);  // no regrowth, whatever the runs
     uint64_t start = 0;
     auto out = [&]() {
         if (!run.empty() && file_->write(start, run.data(), run.size()) != run.size())
