@@ -20,10 +20,11 @@ PageFile::~PageFile() {
 
 void PageFile::flush() {
     if (held_.empty()) return;
-    // Runs of adjacent pages are gathered in one buffer kept for its capacity.
+    // Runs of adjacent pages are gathered in one buffer kept for its capacity, a long run
+    // written in parts of at most kFlushBytes so that the buffer stays small.
     std::string& run = flushBuf_;
     run.clear();
-    run.reserve(held_.size() * kPageSize);  // no regrowth, whatever the runs
+    run.reserve(std::min<size_t>(held_.size() * kPageSize, kFlushBytes));
     uint64_t start = 0;
     auto out = [&]() {
         if (!run.empty() && file_->write(start, run.data(), run.size()) != run.size())
@@ -33,7 +34,7 @@ void PageFile::flush() {
     std::map<uint32_t, PageBytes> held;
     held.swap(held_);
     for (auto& [offset, page] : held) {
-        if (run.empty() || start + run.size() != offset) {
+        if (run.empty() || start + run.size() != offset || run.size() >= kFlushBytes) {
             out();
             start = offset;
         }

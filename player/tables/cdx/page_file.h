@@ -17,10 +17,10 @@
 //
 // Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
 // bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
-// held back (up to 1 MB) and go to the file in runs of adjacent pages, in offset order, when the
-// hold is full, before a header is read or written, at the end of every write section
-// (writeFreeList), at sync and when the file is closed. A held page that cannot be written whole is
-// the fault 1011 all the same, at the write.
+// held back (up to 1 MB) and go to the file in runs of adjacent pages (at most 64 KB a write), in
+// offset order, when the hold is full, before a header is read or written, at the end of every
+// write section (writeFreeList), at sync and when the file is closed. A held page that cannot be
+// written whole is the fault 1011 all the same, at the write.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +86,7 @@ class PageFile {
 
     std::unique_ptr<io::File> file_;
     std::map<uint32_t, PageBytes> held_;
+    static constexpr size_t kFlushBytes = 64 * 1024;
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kCachePages = 16384;
     std::unordered_map<uint32_t, PageBytes> cache_;
