@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +17,8 @@ namespace velmora::tables::cdx {
 
 namespace {
 
-// Records handed to one vectored write of a spilled run (at most IOV_MAX).
-constexpr size_t kRecordsPerWrite = 1024;
+// Bytes of a spilled run gathered for one write.
+constexpr size_t kSpillBlockBytes = 64 * 1024;
 // Run memory from this size on is mapped with its pages present at once.
 constexpr size_t kMappedRunBytes = 256 * 1024;
 // The largest block a spilled run is read back through at the merge.
@@ -116,37 +115,39 @@ void KeySorter::spillRun() {
         if (fd_ < 0) rt::unrecoverableFault(9301, "Create error on the temporary sort file");
         ::unlink(name.c_str());  // gone with the last descriptor, also after a failure
     }
-    // Sorted records, written straight from the run's memory, many records to a call.
-    Run run{fileSize_, count_};
-    const size_t size = recordSize_;
-    std::vector<iovec> iov;
-    iov.reserve(kRecordsPerWrite);
-    for (size_t at = 0; at < order_.size();) {
-        const size_t n = std::min(kRecordsPerWrite, order_.size() - at);
-        iov.clear();
-        for (size_t i = 0; i < n; ++i)
-            iov.push_back({buffer_.data() + static_cast<size_t>(order_[at + i]) * size, size});
-        size_t bytes = n * size, done = 0, first = 0;
-        while (done < bytes) {
-            ssize_t w = ::pwritev(fd_, iov.data() + first, static_cast<int>(iov.size() - first),
-                                  static_cast<off_t>(fileSize_ + done));
+    // Sorted records, each with its trailing run of equal bytes left out (see the header),
+    // gathered in a small kept buffer and written a block at a time.
+    Run run{fileSize_, count_, 0};
+    const uint32_t len = keyLength_;
+    std::vector<char>& out = spillBuf_;
+    out.clear();
+    out.reserve(kSpillBlockBytes + recordSize_ + 2);
+    auto flush = [&]() {
+        size_t done = 0;
+        while (done < out.size()) {
+            ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done,
+                                 static_cast<off_t>(fileSize_ + done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) rt::unrecoverableFault(9302, "Write error on the temporary sort file");
             done += static_cast<size_t>(w);
-            // Skips the vectors written whole and trims one written in part.
-            size_t left = static_cast<size_t>(w);
-            while (first < iov.size() && left >= iov[first].iov_len) {
-                left -= iov[first].iov_len;
-                ++first;
-            }
-            if (left > 0) {
-                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-                iov[first].iov_len -= left;
-            }
         }
-        fileSize_ += bytes;
-        at += n;
+        fileSize_ += out.size();
+        run.bytes += out.size();
+        out.clear();
+    };
+    for (uint32_t i : order_) {
+        const char* rec = buffer_.data() + static_cast<size_t>(i) * recordSize_;
+        const char fill = rec[len - 1];
+        uint32_t kept = len;
+        while (kept > 0 && rec[kept - 1] == fill)
+            --kept;
+        out.push_back(static_cast<char>(kept));
+        out.push_back(fill);
+        out.insert(out.end(), rec, rec + kept);
+        out.insert(out.end(), rec + len, rec + len + 4);
+        if (out.size() >= kSpillBlockBytes) flush();
     }
+    flush();
     runs_.push_back(run);
     count_ = 0;
 }
@@ -168,55 +169,81 @@ void KeySorter::mergeRuns(const Sink& sink) {
     // Each run on disk reads back through an equal share of one run's memory (at most 64 KB);
     // the last run, still in memory and sorted, takes part as it is.
     struct Source {
-        uint64_t next = 0;        // file offset of the next block
-        uint32_t leftOnDisk = 0;  // records not yet read
+        uint64_t next = 0;         // file offset of the next block
+        uint64_t leftOnDisk = 0;   // bytes not yet read
+        uint32_t leftRecords = 0;  // records not yet taken
         std::vector<char> block;
-        uint32_t inBlock = 0, pos = 0;
+        size_t inBlock = 0, pos = 0;  // disk: bytes; memory: records
+        std::string current;          // disk: the record taken, whole (L + 4 bytes)
         bool memory = false;
     };
     size_t k = runs_.size() + 1;
     // Blocks of at most kMergeBlockBytes: a few runs need not take fresh memory as large as a run.
     size_t share =
         std::max<size_t>(1, std::min<size_t>(runSize_ / k, kMergeBlockBytes / recordSize_));
+    const size_t blockBytes = std::max<size_t>(share * recordSize_, recordSize_ + 2);
     std::vector<Source> src(k);
     for (size_t r = 0; r < runs_.size(); ++r) {
         src[r].next = runs_[r].offset;
-        src[r].leftOnDisk = runs_[r].count;
-        src[r].block.resize(share * recordSize_);
+        src[r].leftOnDisk = runs_[r].bytes;
+        src[r].leftRecords = runs_[r].count;
+        src[r].block.resize(blockBytes);
+        src[r].current.resize(recordSize_);
     }
     src.back().memory = true;
     src.back().inBlock = count_;
 
-    auto refill = [&](Source& s) -> bool {
-        if (s.memory || s.leftOnDisk == 0) return false;
-        uint32_t take = static_cast<uint32_t>(std::min<size_t>(share, s.leftOnDisk));
-        size_t bytes = static_cast<size_t>(take) * recordSize_;
+    const uint32_t len = keyLength_;
+    // Reads more of a run's bytes behind the ones not yet taken.
+    auto refill = [&](Source& s) {
+        size_t rest = s.inBlock - s.pos;
+        std::memmove(s.block.data(), s.block.data() + s.pos, rest);
+        s.inBlock = rest;
+        s.pos = 0;
+        size_t bytes = static_cast<size_t>(std::min<uint64_t>(s.block.size() - rest, s.leftOnDisk));
         size_t done = 0;
         while (done < bytes) {
-            ssize_t r = ::pread(fd_, s.block.data() + done, bytes - done,
+            ssize_t r = ::pread(fd_, s.block.data() + rest + done, bytes - done,
                                 static_cast<off_t>(s.next + done));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) rt::unrecoverableFault(9303, "Read error on the temporary sort file");
             done += static_cast<size_t>(r);
         }
         s.next += bytes;
-        s.leftOnDisk -= take;
-        s.inBlock = take;
-        s.pos = 0;
+        s.leftOnDisk -= bytes;
+        s.inBlock += bytes;
+    };
+    // Takes the next record of a run on disk into `current`; false when it has none.
+    auto take = [&](Source& s) -> bool {
+        if (s.leftRecords == 0) return false;
+        if (s.inBlock - s.pos < 2) refill(s);
+        if (s.inBlock - s.pos < 2)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
+        uint32_t kept = static_cast<unsigned char>(s.block[s.pos]);
+        if (kept > len) rt::unrecoverableFault(9304, "Sort runs inconsistent at the merge");
+        if (s.inBlock - s.pos < 2 + kept + 4) refill(s);
+        if (s.inBlock - s.pos < 2 + kept + 4)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
+        const char* rec = s.block.data() + s.pos;
+        char* cur = s.current.data();
+        std::memcpy(cur, rec + 2, kept);
+        std::memset(cur + kept, rec[1], len - kept);
+        std::memcpy(cur + len, rec + 2 + kept, 4);
+        s.pos += 2 + kept + 4;
+        --s.leftRecords;
         return true;
     };
     auto current = [&](const Source& s) -> const char* {
         if (s.memory) return buffer_.data() + static_cast<size_t>(order_[s.pos]) * recordSize_;
-        return s.block.data() + static_cast<size_t>(s.pos) * recordSize_;
+        return s.current.data();
     };
 
-    const uint32_t len = keyLength_;
     auto later = [&](size_t a, size_t b) {
         return recordLess(current(src[b]), current(src[a]), len);
     };
     std::priority_queue<size_t, std::vector<size_t>, decltype(later)> heap(later);
     for (size_t r = 0; r < k; ++r) {
-        if (src[r].memory ? src[r].inBlock > 0 : refill(src[r])) heap.push(r);
+        if (src[r].memory ? src[r].inBlock > 0 : take(src[r])) heap.push(r);
     }
     std::string prev;
     uint32_t prevRecno = 0;
@@ -237,7 +264,7 @@ void KeySorter::mergeRuns(const Sink& sink) {
         prevRecno = recno;
         any = true;
         sink(key, recno);
-        if (++s.pos < s.inBlock || refill(s)) heap.push(r);
+        if (s.memory ? ++s.pos < s.inBlock : take(s)) heap.push(r);
     }
     count_ = 0;
 }

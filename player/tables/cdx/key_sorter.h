@@ -8,7 +8,9 @@
 // unrecoverable faults 9301 (create), 9302 (write), 9303 (read) and 9304 (runs inconsistent at the
 // merge).
 //
-// Run record on disk: key (L bytes), record number (4 bytes, little-endian).
+// Run record on disk: k (1 byte), fill byte f (1), the key's first k bytes, record number (4
+// bytes, little-endian); the key's other L - k bytes are all f (its last byte): a key's trailing
+// run of equal bytes is not written.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +73,9 @@ class KeySorter {
         bool mapped_ = false;
         std::vector<char> heap_;
     };
-    RunMemory buffer_;             // the current run, recordSize_ bytes per pair
+    RunMemory buffer_;
+    std::vector<char> spillBuf_;   // a block of a run being written             // the current run,
+                                   // recordSize_ bytes per pair
     std::vector<uint32_t> order_;  // sorted positions within buffer_
     uint32_t count_ = 0;           // pairs in the current run
     int fd_ = -1;
@@ -79,6 +83,7 @@ class KeySorter {
     struct Run {
         uint64_t offset;
         uint32_t count;
+        uint64_t bytes;
     };
     std::vector<Run> runs_;
 };
