@@ -12,6 +12,8 @@
 
 #include "kit/boxes.h"
 #include "kit/definitions.h"
+#include "kit/file_dialog.h"
+#include "kit/special_folder.h"
 #include "kit/value.h"
 
 namespace velmora::kit {

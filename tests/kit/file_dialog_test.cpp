@@ -1,0 +1,287 @@
+// The file-open dialog: the limits applied to the chooser's answer, the request the dialog is
+// shown with, the real dialog driven on the offscreen platform, and the documents folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/facade.h"
+#include "kit/window.h"
+#include "kit_fixture.h"
+
+namespace velmora::kit {
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+// n names "/m/song<k>.mp3", k from 1.
+Paths numbered(size_t n, const std::string& folder = "/m") {
+    Paths out;
+    for (size_t k = 1; k <= n; ++k)
+        out.push_back(folder + "/song" + std::to_string(k) + ".mp3");
+    return out;
+}
+
+TEST(ChosenPaths, LimitsAndDoubledSlashes) {
+    struct Case {
+        const char* what;
+        Paths reported, expected;
+    } cases[] = {
+        {"cancel", {}, {}},
+        {"one file", {"/home/u/Music/a b.mp3"}, {"/home/u/Music/a b.mp3"}},
+        {"several, in the chooser's order",
+         {"/m/c.mp3", "/m/a.mp3", "/m/b.mp3"},
+         {"/m/c.mp3", "/m/a.mp3", "/m/b.mp3"}},
+        {"a doubled slash inside", {"/m//a.mp3", "/x//y//b.mp3"}, {"/m/a.mp3", "/x/y/b.mp3"}},
+        {"a run of slashes", {"/m///a.mp3"}, {"/m/a.mp3"}},
+        {"root folder", {"//a.mp3"}, {"//a.mp3"}},
+        {"network path kept as given", {"//server/share//a.mp3"}, {"//server/share//a.mp3"}},
+        {"network and local side by side",
+         {"//srv//a.mp3", "/srv//b.mp3"},
+         {"//srv//a.mp3", "/srv/b.mp3"}},
+        {"a relative name", {"a.mp3"}, {"a.mp3"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(finishChosenPaths(c.reported), c.expected) << c.what;
+}
+
+TEST(ChosenPaths, AtMostSixtyThreeOfThemTheFirstOnes) {
+    for (size_t n : {62u, 63u, 64u, 70u}) {
+        Paths all = numbered(n);
+        Paths got = finishChosenPaths(all);
+        ASSERT_EQ(got.size(), std::min<size_t>(n, 63)) << n;
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << n;
+    }
+}
+
+TEST(ChosenPaths, AnAnswerLargerThanTheBufferIsAFailure) {
+    // One file: "path NUL NUL".
+    EXPECT_EQ(answerSize({"/m/a.mp3"}), 10u);
+    // Several: "/m NUL a.mp3 NUL bb.mp3 NUL NUL".
+    EXPECT_EQ(answerSize({"/m/a.mp3", "/m/bb.mp3"}), 2u + 1 + 6 + 7 + 1);
+
+    const std::string at = "/" + std::string(kMaxAnswerChars - 3, 'x');  // + NUL NUL: full
+    EXPECT_EQ(answerSize({at}), kMaxAnswerChars);
+    EXPECT_EQ(finishChosenPaths({at}), Paths{at});
+    EXPECT_TRUE(finishChosenPaths({at + "x"}).empty());
+
+    // Many long names of one folder: the whole answer counts, also the names after the 63rd.
+    const std::string name(400, 'n');
+    Paths many;
+    for (int k = 0; k < 90; ++k)
+        many.push_back("/music/" + std::to_string(k) + name);
+    ASSERT_GT(answerSize(many), kMaxAnswerChars);
+    EXPECT_TRUE(finishChosenPaths(many).empty());
+    many.resize(70);
+    ASSERT_LE(answerSize(many), kMaxAnswerChars);
+    EXPECT_EQ(finishChosenPaths(many).size(), 63u);
+}
+
+class FileDialogTest : public testing::KitTest {
+  protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        cwd_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("velmora_dialog_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "songs");
+        for (const char* n : {"a.mp3", "b.mp3", "c.mp3", "LOUD.MP3", "notes.txt"})
+            std::ofstream(dir_ / "songs" / n) << "x";
+    }
+    void TearDown() override {
+        setFileDialogAnswerer(nullptr);
+        fs::current_path(cwd_);
+        fs::remove_all(dir_);
+        KitTest::TearDown();
+    }
+    void defineMain() {
+        WindowSpec ws;
+        ws.name = "Form_1X";
+        DEFINEWINDOW(ws);
+        ENDWINDOW();
+        Kit::instance().window("Form_1X")->show();
+        QApplication::setActiveWindow(Kit::instance().window("Form_1X")->form());
+    }
+    std::string songs() const { return (dir_ / "songs").string(); }
+
+    fs::path cwd_, dir_;
+};
+
+TEST_F(FileDialogTest, TheRequestAndTheLimitsAppliedToTheAnswer) {
+    defineMain();
+    std::vector<FileDialogRequest> seen;
+    setFileDialogAnswerer([&](const FileDialogRequest& r) {
+        seen.push_back(r);
+        return numbered(70, "/m//x");
+    });
+    const std::vector<FileFilter> filters{{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}};
+    Paths got = GETFILE(filters, "Open File(s)", "/home/u/Documents", true, true);
+    ASSERT_EQ(got.size(), 63u);
+    EXPECT_EQ(got.front(), "/m/x/song1.mp3");
+    EXPECT_EQ(got.back(), "/m/x/song63.mp3");
+    ASSERT_EQ(seen.size(), 1u);
+    const FileDialogRequest& r = seen[0];
+    ASSERT_EQ(r.filters.size(), 2u);
+    EXPECT_EQ(r.filters[1].name, "mp3 Files");
+    EXPECT_EQ(r.title, "Open File(s)");
+    EXPECT_EQ(r.startFolder, "/home/u/Documents");
+    EXPECT_TRUE(r.multiSelect);
+    EXPECT_TRUE(r.keepCurrentFolder);
+    EXPECT_EQ(r.owner, GETFORMHANDLE("Form_1X"));
+}
+
+TEST_F(FileDialogTest, TheCurrentFolderStaysUnlessTheCallerAsksForTheFilesFolder) {
+    fs::current_path(dir_);
+    // A chooser that moves the current folder, as some desktops' dialogs do.
+    setFileDialogAnswerer([&](const FileDialogRequest&) {
+        QDir::setCurrent(QString::fromStdString(songs()));
+        return Paths{songs() + "/a.mp3"};
+    });
+    GETFILE({}, "t", songs(), false, true);
+    EXPECT_EQ(fs::current_path(), dir_);
+    GETFILE({}, "t", songs(), false, false);
+    EXPECT_EQ(fs::current_path(), dir_ / "songs");
+}
+
+// The real dialog on the offscreen platform, answered by `act` once it shows. Returns what
+// GETFILE gave; `dialogSeen` tells whether the dialog was there at all.
+class RealDialogTest : public FileDialogTest {
+  protected:
+    Paths run(const std::function<void(QFileDialog&)>& act, bool multi = true) {
+        dialogSeen = false;
+        std::function<void()> poll = [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(10, poll);
+                return;
+            }
+            dialogSeen = true;
+            act(*d);
+        };
+        QTimer::singleShot(0, poll);
+        return GETFILE({{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}}, "Open File(s)", songs(), multi,
+                       true);
+    }
+    bool dialogSeen = false;
+};
+
+TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
+    fs::current_path(dir_);
+    std::string title, folder;
+    QStringList types;
+    QString preselected;
+    bool existingFiles = false, modal = false;
+    Paths got = run([&](QFileDialog& d) {
+        title = d.windowTitle().toStdString();
+        folder = d.directory().absolutePath().toStdString();
+        types = d.nameFilters();
+        preselected = d.selectedNameFilter();
+        existingFiles = d.fileMode() == QFileDialog::ExistingFiles;
+        modal = d.isModal();
+        d.selectFile("\"b.mp3\" \"a.mp3\"");
+        static_cast<QDialog&>(d).accept();
+    });
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(title, "Open File(s)");
+    EXPECT_EQ(folder, fs::canonical(songs()).string());
+    EXPECT_EQ(types, (QStringList{"Files (*.mp3)", "mp3 Files (*.mp3)"}));
+    EXPECT_EQ(preselected, "Files (*.mp3)");
+    EXPECT_TRUE(existingFiles);
+    EXPECT_TRUE(modal);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(fs::path(got[0]).filename(), "b.mp3");
+    EXPECT_EQ(fs::path(got[1]).filename(), "a.mp3");
+    EXPECT_TRUE(fs::path(got[0]).is_absolute());
+    EXPECT_TRUE(fs::exists(got[0]));
+    EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(RealDialogTest, CancelGivesNothing) {
+    Paths got = run([](QFileDialog& d) { d.reject(); });
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(RealDialogTest, AMissingFileIsNotAccepted) {
+    bool stillOpen = false;
+    Paths got = run([&](QFileDialog& d) {
+        d.selectFile("missing.mp3");
+        // The dialog says so in a box of its own; close it when it comes.
+        std::function<void()> closeBox = [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->reject();
+            else
+                QTimer::singleShot(10, closeBox);
+        };
+        QTimer::singleShot(0, closeBox);
+        static_cast<QDialog&>(d).accept();
+        stillOpen = d.isVisible();
+        d.reject();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(RealDialogTest, OneFileWhenSeveralAreNotAllowed) {
+    Paths got = run(
+        [](QFileDialog& d) {
+            EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
+            d.selectFile("LOUD.MP3");
+            static_cast<QDialog&>(d).accept();
+        },
+        false);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], fs::canonical(songs()).string() + "/LOUD.MP3");
+}
+
+class SpecialFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* now = getenv(v);
+            saved_.push_back(now ? std::optional<std::string>(now) : std::nullopt);
+        }
+        home_ = fs::temp_directory_path() / ("velmora_home_" + std::to_string(::getpid()));
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    }
+    void TearDown() override {
+        const char* names[] = {"HOME", "XDG_CONFIG_HOME"};
+        for (size_t k = 0; k < 2; ++k) {
+            if (saved_[k])
+                setenv(names[k], saved_[k]->c_str(), 1);
+            else
+                unsetenv(names[k]);
+        }
+        fs::remove_all(home_);
+    }
+    std::vector<std::optional<std::string>> saved_;
+    fs::path home_;
+};
+
+TEST_F(SpecialFolderTest, DocumentsFolderOrTheHomeFolderWhenThereIsNone) {
+    EXPECT_EQ(C_GETSPECIALFOLDER(kPersonalFolder), home_.string());
+    fs::create_directories(home_ / "Documents");
+    EXPECT_EQ(C_GETSPECIALFOLDER(5), (home_ / "Documents").string());
+    // The desktop's own choice of documents folder.
+    fs::create_directories(home_ / ".config");
+    fs::create_directories(home_ / "Dokumente");
+    std::ofstream(home_ / ".config" / "user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(C_GETSPECIALFOLDER(5), (home_ / "Dokumente").string());
+    EXPECT_EQ(C_GETSPECIALFOLDER(0), "");
+}
+
+}  // namespace
+}  // namespace velmora::kit
