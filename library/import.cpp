@@ -1,0 +1,149 @@
+#include "library/import.h"
+
+#include "kit/facade.h"
+#include "player/commands/song_tables.h"
+#include "player/runtime/call_stack.h"
+#include "player/runtime/value.h"
+#include "player/runtime/variables.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::library {
+
+namespace tb = velmora::tables;
+using rt::Value;
+
+namespace {
+
+// Empty text, blanks only, or no text at all (the variable still holds the false it was
+// declared with).
+bool isEmptyFolder(const Value& v) {
+    if (!v.isText()) return true;
+    return v.text().find_first_not_of(' ') == std::string::npos;
+}
+
+// The position of the last "/" counted from 1, 0 when there is none.
+long lastSlashPosition(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : static_cast<long>(slash) + 1;
+}
+
+// Steps 7 and 9: for k = 1 to n the list element i = k + 1, and 1 for the last.
+size_t rotated(size_t k, size_t n) {
+    return k == n ? 1 : k + 1;
+}
+
+}  // namespace
+
+const std::vector<kit::FileFilter>& importFilters() {
+    static const std::vector<kit::FileFilter> filters{{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}};
+    return filters;
+}
+
+std::string fileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string folderOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+void F_IMPORTAR() {
+    rt::ProcScope frame("F_IMPORTAR");
+    // The working values belong to the library window, which declares them when it opens;
+    // declaring them again here keeps their values and only makes the missing ones.
+    rt::MVPUBLIC({"P_GETFILE", "VARIOS", "ARQ_CAS", "N_FOR", "I", "FILE_CAS", "M_RAT"});
+
+    // 1. The library window's views lose their tables here.
+    frame.setLine(__LINE__);
+    tb::DBCLOSEALL();
+
+    // 2.
+    frame.setLine(__LINE__);
+    rt::assign("VARIOS", Value(true));
+    rt::assign("ARQ_CAS", Value::emptyList());
+
+    // 3.
+    frame.setLine(__LINE__);
+    if (isEmptyFolder(rt::readVariable("P_GETFILE"))) {
+        std::string documents;
+        {
+            rt::LibScope lib("C_GETSPECIALFOLDER");
+            documents = kit::C_GETSPECIALFOLDER(kit::kPersonalFolder);
+        }
+        rt::assign("P_GETFILE", Value(documents));
+    }
+
+    // 4.
+    frame.setLine(__LINE__);
+    const Value start = rt::readVariable("P_GETFILE");
+    std::vector<std::string> paths;
+    {
+        rt::LibScope lib("GETFILE");
+        paths = kit::GETFILE(importFilters(), "Open File(s)", start.isText() ? start.text() : "",
+                             true, true);
+    }
+    std::vector<Value> list(paths.begin(), paths.end());
+    rt::assign("ARQ_CAS", Value::list(std::move(list)));
+    const size_t n = paths.size();
+
+    // 5.
+    frame.setLine(__LINE__);
+    tb::DBSELECTAREA(Value("1"));
+    tb::DBUSEAREA(false, Value(), "ARQ", Value(), Value(), false);
+
+    // 6. Cancelled: only the path table stays open, in area 1.
+    if (n == 0) return;
+
+    // 7. The loop's own counters drive it; the variables only mirror them, so that a field of
+    // the same name in a song table can never redirect the import.
+    for (size_t k = 1; k <= n; ++k) {
+        frame.setLine(__LINE__);
+        const size_t i = rotated(k, n);
+        rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
+        rt::assign("I", Value::integer(static_cast<long long>(i)));
+        rt::assign("FILE_CAS", Value(paths[i - 1]));
+        tb::DBSELECTAREA(Value("1"));
+        tb::DBAPPEND();
+        tb::assignField("NOME", Value(paths[i - 1]));
+    }
+
+    // 8.
+    frame.setLine(__LINE__);
+    tb::DBSELECTAREA(Value("2"));
+    tb::DBUSEAREA(false, Value(), "SINGLE", Value(), Value(), false);
+
+    // 9.
+    for (size_t k = 1; k <= n; ++k) {
+        frame.setLine(__LINE__);
+        const size_t i = rotated(k, n);
+        const std::string& path = paths[i - 1];
+        rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
+        rt::assign("I", Value::integer(static_cast<long long>(i)));
+        rt::assign("FILE_CAS", Value(path));
+        rt::assign("M_RAT", Value::integer(lastSlashPosition(path)));
+        tb::DBSELECTAREA(Value("2"));
+        tb::DBAPPEND();
+        tb::assignField("NOME", Value(fileNameOf(path)));
+    }
+
+    // 10.
+    frame.setLine(__LINE__);
+    rt::assign("P_GETFILE", Value(folderOf(paths.front())));
+
+    // 11.
+    frame.setLine(__LINE__);
+    tb::DBCLOSEALL();
+    commands::OPENBASEX();
+
+    // 12. Does nothing while the library window is not there.
+    frame.setLine(__LINE__);
+    kit::DOMETHOD("Form_1", "Browse_2", "SetFocus");
+    kit::DOMETHOD("Form_1", "Browse_1", "SetFocus");
+    kit::DOMETHOD("Form_1", "Tab_1", "SetFocus");
+}
+
+}  // namespace velmora::library

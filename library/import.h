@@ -1,0 +1,38 @@
+// Importing MP3 files into the song tables: the "Files Import" button of the library window.
+//
+// F_IMPORTAR lets the user choose MP3 files in the multi-select file dialog and appends one
+// record per chosen file to each song table: the full path to ARQ (work area 1), the file name,
+// the text after the path's last "/", to SINGLE (work area 2). The records are written in the
+// rotated order of the dialog's list, 2, 3, ..., n, 1, so the k-th record of one import in ARQ
+// and in SINGLE come from the same file. Then the tables go back to the player through
+// OPENBASEX, and the library window's tab control gets the keyboard focus.
+//
+// The dialog starts in P_GETFILE: the user's documents folder when it is empty (the library
+// window empties it at each opening), afterwards the folder of the first file of the previous
+// import. A cancelled dialog appends nothing and leaves only ARQ open, in area 1; OPENBASEX is
+// not run then. Results of the table operations are not tested: a table that cannot be opened
+// ends the program through the error stop. A path longer than NOME is stored cut to its width.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/file_dialog.h"
+
+namespace velmora::library {
+
+void F_IMPORTAR();
+
+// The dialog's file types: "Files" and "mp3 Files", both "*.mp3".
+const std::vector<kit::FileFilter>& importFilters();
+
+// The name table's value for a path: the text after its last "/", the whole path without one.
+std::string fileNameOf(std::string_view path);
+
+// The next import's start folder for a path: the text before its last "/", without a trailing
+// "/"; "/" for a file in the root folder, so the next dialog starts there rather than in the
+// documents folder; "" for a path without "/".
+std::string folderOf(std::string_view path);
+
+}  // namespace velmora::library
