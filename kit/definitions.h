@@ -52,6 +52,18 @@ struct LabelSpec {
     Action onClick;
 };
 
+// A link. The shown text and the address are separate; a mail address (with an at sign) is
+// opened as "mailto:" and the address when the link is clicked.
+struct HyperlinkSpec {
+    std::string name;
+    int col = 0, row = 0, width = 120, height = 24;
+    std::string text, address;
+    FontSpec font;                  // always drawn underlined
+    std::optional<Rgb> fontColor;   // none: 0, 0, 255
+    std::optional<Rgb> background;  // painted unless transparent
+    bool transparent = false;
+};
+
 struct ImageSpec {
     std::string name;
     int col = 0, row = 0, width = 100, height = 100;

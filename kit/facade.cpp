@@ -1,5 +1,6 @@
 #include "kit/facade.h"
 
+#include "kit/hyperlink_control.h"
 #include "kit/image_control.h"
 #include "kit/kit.h"
 #include "kit/label_control.h"
@@ -68,6 +69,9 @@ int64_t DEFINELABEL(const LabelSpec& s, std::string_view w) {
 }
 int64_t DEFINEIMAGE(const ImageSpec& s, std::string_view w) {
     return define<ImageControl>(s, w);
+}
+int64_t DEFINEHYPERLINK(const HyperlinkSpec& s, std::string_view w) {
+    return define<HyperlinkControl>(s, w);
 }
 int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& s, std::string_view w) {
     return define<PictureButtonControl>(s, w);

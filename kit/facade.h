@@ -29,6 +29,7 @@ void DEFINESEPARATOR();
 void ENDMENU();
 int64_t DEFINELABEL(const LabelSpec& def, std::string_view window = {});
 int64_t DEFINEIMAGE(const ImageSpec& def, std::string_view window = {});
+int64_t DEFINEHYPERLINK(const HyperlinkSpec& def, std::string_view window = {});
 int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& def, std::string_view window = {});
 int64_t DEFINESLIDER(const SliderSpec& def, std::string_view window = {});
 int64_t DEFINEPLAYER(const PlayerSpec& def, std::string_view window = {});

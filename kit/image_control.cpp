@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "kit/label_control.h"
 #include "kit/picture.h"
 #include "kit/window.h"
 
@@ -22,6 +23,7 @@ ImageControl::ImageControl(Window& owner, const ImageSpec& def)
     l->setGeometry(def.col, def.row, image_.width(), image_.height());
     if (!image_.isNull()) l->setPixmap(QPixmap::fromImage(image_));
     l->lower();
+    lowerBoxes(owner);
     l->show();
 }
 

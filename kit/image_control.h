@@ -1,7 +1,8 @@
 // A picture control. The picture is looked up by name (picture.h), scaled once with its aspect
 // kept and centred in an image of the control's size filled with the button-face colour; the
-// control takes that image's size. It lies beneath the other controls and takes no mouse
-// input. A picture that cannot be loaded leaves the control empty and without size.
+// control takes that image's size. It lies beneath the other controls but the boxes
+// (label_control.h) and takes no mouse input. A picture that cannot be loaded leaves the control
+// empty and without size.
 #pragma once
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "kit/label_control.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 #include "kit/fonts.h"
@@ -39,11 +40,31 @@ LabelControl::LabelControl(Window& owner, const LabelSpec& def)
     a |= def.rightAlign ? Qt::AlignRight : def.centerAlign ? Qt::AlignHCenter : Qt::AlignLeft;
     l->setAlignment(a);
     applyColours(l, def.fontColor, def.transparent ? std::nullopt : def.background);
-    if (def.transparent) l->setAttribute(Qt::WA_TranslucentBackground);
+    if (def.transparent) {
+        l->setAttribute(Qt::WA_TranslucentBackground);
+    } else if (!def.background) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+        l->setPalette(pal);
+        l->setAutoFillBackground(true);
+    }
     if (def.border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
     if (def.clientEdge) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    box_ = def.text.empty() && (def.border || def.clientEdge);
     show(def.text);
     l->show();
+    if (box_) {
+        // Not yet in the window's list: lowered first, it stays above the older boxes.
+        l->lower();
+        lowerBoxes(owner);
+    }
+}
+
+void lowerBoxes(const Window& w) {
+    const auto& cs = w.controls();
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it)
+        if (auto* l = dynamic_cast<LabelControl*>(it->get()); l && l->isBox() && l->widget())
+            l->widget()->lower();
 }
 
 void LabelControl::show(const std::string& bytes) {
@@ -53,7 +74,8 @@ void LabelControl::show(const std::string& bytes) {
     l->setText(displayText(bytes));
     if (def_.autosize) {
         const int pts = def_.font.points > 0 ? def_.font.points : 9;
-        const int w = l->fontMetrics().horizontalAdvance(l->text());
+        int w = l->fontMetrics().horizontalAdvance(l->text());
+        if (l->font().bold()) w += l->fontMetrics().horizontalAdvance(QLatin1Char(' '));
         l->resize(w, pts + (pts < 12 ? 12 : 16));
     }
 }

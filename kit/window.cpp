@@ -6,6 +6,7 @@
 #include "kit/geometry.h"
 #include "kit/kit.h"
 #include "kit/names.h"
+#include "kit/outer_size.h"
 #include "kit/picture.h"
 #include "kit/text.h"
 #include "kit/tooltip.h"
@@ -38,6 +39,8 @@ Window::Window(WindowSpec def, QWidget* parent)
     form_->move(def_.col, def_.row);
     form_->resize(def_.width, def_.height);
     if (!def_.sizable) form_->setFixedSize(def_.width, def_.height);
+    if (def_.caption || def_.sizable)
+        keepOuterSize(form_, QSize(def_.width, def_.height), !def_.sizable);
     if (def_.background) {
         QPalette pal = form_->palette();
         pal.setColor(QPalette::Window,

@@ -14,6 +14,9 @@
 #ifdef VELMORA_HAVE_PLAYBACK
 #include "player/playback/install.h"
 #endif
+#ifdef VELMORA_HAVE_ABOUT
+#include "about/install.h"
+#endif
 
 namespace velmora::player {
 
@@ -29,6 +32,11 @@ int runProgram(int argc, char** argv) {
 #ifdef VELMORA_HAVE_PLAYBACK
     // Play, the steps, the marquee and the volume behind the buttons, the menu and the timer.
     playback::installPlaybackCommands(
+        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
+#endif
+#ifdef VELMORA_HAVE_ABOUT
+    // The About window behind the About button and the menu's "&About ...".
+    about::installAboutCommands(
         [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
 #endif
     // Tables open with their CDX index layer (the production index, tags, key upkeep).

@@ -1,0 +1,50 @@
+#include "kit/outer_size.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+#include <QWindow>
+
+namespace velmora::kit {
+
+namespace {
+
+class OuterSizeKeeper : public QObject {
+  public:
+    OuterSizeKeeper(QWidget* form, QSize outer, bool fixed)
+        : QObject(form), form_(form), outer_(outer), fixed_(fixed) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == form_ &&
+            (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            fit();
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    void fit() {
+        QWindow* h = form_->windowHandle();
+        if (!h || form_->isMinimized() || form_->isMaximized()) return;
+        const QMargins m = h->frameMargins();
+        const QSize inner(outer_.width() - m.left() - m.right(),
+                          outer_.height() - m.top() - m.bottom());
+        if (inner.isEmpty() || inner == form_->size()) return;
+        if (fixed_)
+            form_->setFixedSize(inner);
+        else
+            form_->resize(inner);
+    }
+
+    QWidget* form_;
+    QSize outer_;
+    bool fixed_;
+};
+
+}  // namespace
+
+void keepOuterSize(QWidget* form, QSize outer, bool fixed) {
+    form->installEventFilter(new OuterSizeKeeper(form, outer, fixed));
+}
+
+}  // namespace velmora::kit
