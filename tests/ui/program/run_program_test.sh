@@ -12,6 +12,8 @@
 #   3. Without ARQ.DBF: the "Program Error" box while the window is hidden, the entry in
 #      ErrorLog.htm beside the executable, OK ends with exit code 0.
 #   4. Without the Bmp folder: the blank exit and minimise buttons still work; "&Exit" ends it.
+#   5. "&About ..." while the main window is hidden: the About window centred, 580 by 455 with
+#      its frame; Escape closes it without the exit question and the program runs on.
 # Exits 77 (skipped) when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
@@ -20,7 +22,7 @@ source_dir=$3
 screenshot=${4:-}
 
 . "${0%/*}/../display_session.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo import convert
+need_tools Xvfb trayer openbox xdotool xwininfo xprop import convert
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
 start_display 150 200 wm
 
@@ -208,6 +210,40 @@ click_control 412 16 28 14  # Button_D10, minimise
 wait_until 50 main_hidden || fail "the blank minimise button did not hide the window"
 alive || fail "minimising ended the program"
 step "\"&Exit\" from the menu, Yes: exit code 0"
+open_menu
+choose last
+wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
+answer yes
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+
+# --- 5. About -----------------------------------------------------------------------------
+step "\"&About ...\" shows the About window centred, 580 by 455 with its frame"
+about_shown() { has_window_named "Cancelar"; }
+about_gone() { ! about_shown; }
+# outer WINDOW: "X Y W H" of the window with the frame the window manager gives it.
+outer() {
+    set -- $(geometry "$1") $(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
+    [ $# = 8 ] && echo $(($1 - $5)) $(($2 - $7)) $(($3 + $5 + $6)) $(($4 + $7 + $8))
+}
+about_placed() { [ "$(outer "$about")" = "222 156 580 455" ]; }
+prepare about
+start_player
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 index_files_ready || fail "the index files were not made"
+open_menu
+xdotool key Up Up Return  # the item above "&Exit", past the separator
+wait_until 50 about_shown || fail "\"&About ...\" did not show the About window"
+about=$(window_named "Cancelar")
+wait_until 50 about_placed || fail "About window at $(outer "$about"), not 222 156 580 455"
+main_hidden || fail "opening the About window showed the main window"
+step "Escape in the About window closes it without the exit question"
+xdotool windowactivate --sync "$about" >/dev/null 2>&1
+xdotool key Escape
+wait_until 50 about_gone || fail "Escape did not close the About window"
+sleep 0.5
+no_question || fail "Escape in the About window asked the exit question"
+alive || fail "closing the About window ended the program"
 open_menu
 choose last
 wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
