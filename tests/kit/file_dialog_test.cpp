@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +155,13 @@ TEST_F(FileDialogTest, TheCurrentFolderStaysUnlessTheCallerAsksForTheFilesFolder
     EXPECT_EQ(fs::current_path(), dir_ / "songs");
 }
 
+// What the user types into the dialog's name box.
+void typeNames(QFileDialog& d, const char* text) {
+    auto* box = d.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(box, nullptr);
+    box->setText(text);
+}
+
 // The real dialog on the offscreen platform, answered by `act` once it shows. Returns what
 // GETFILE gave; `dialogSeen` tells whether the dialog was there at all.
 class RealDialogTest : public FileDialogTest {
@@ -168,6 +178,16 @@ class RealDialogTest : public FileDialogTest {
             act(*d);
         };
         QTimer::singleShot(0, poll);
+        // A dialog that the test failed to close is cancelled rather than waited for.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the dialog was still open";
+                d->reject();
+            }
+        });
+        watchdog.start(10000);
         return GETFILE({{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}}, "Open File(s)", songs(), multi,
                        true);
     }
@@ -177,7 +197,7 @@ class RealDialogTest : public FileDialogTest {
 TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
     fs::current_path(dir_);
     std::string title, folder;
-    QStringList types;
+    QStringList types, offered;
     QString preselected;
     bool existingFiles = false, modal = false;
     Paths got = run([&](QFileDialog& d) {
@@ -187,7 +207,15 @@ TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
         preselected = d.selectedNameFilter();
         existingFiles = d.fileMode() == QFileDialog::ExistingFiles;
         modal = d.isModal();
-        d.selectFile("\"b.mp3\" \"a.mp3\"");
+        // The files the dialog offers, once its folder has been read.
+        if (auto* model = d.findChild<QFileSystemModel*>()) {
+            const QModelIndex root = model->index(d.directory().absolutePath());
+            QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000);
+            for (int row = 0; row < model->rowCount(root); ++row)
+                offered << model->index(row, 0, root).data().toString();
+            offered.sort();
+        }
+        typeNames(d, "\"b.mp3\" \"a.mp3\"");
         static_cast<QDialog&>(d).accept();
     });
     ASSERT_TRUE(dialogSeen);
@@ -195,6 +223,8 @@ TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
     EXPECT_EQ(folder, fs::canonical(songs()).string());
     EXPECT_EQ(types, (QStringList{"Files (*.mp3)", "mp3 Files (*.mp3)"}));
     EXPECT_EQ(preselected, "Files (*.mp3)");
+    // The pattern matches without regard to case; other files are not offered.
+    EXPECT_EQ(offered, (QStringList{"LOUD.MP3", "a.mp3", "b.mp3", "c.mp3"}));
     EXPECT_TRUE(existingFiles);
     EXPECT_TRUE(modal);
     ASSERT_EQ(got.size(), 2u);
@@ -214,7 +244,7 @@ TEST_F(RealDialogTest, CancelGivesNothing) {
 TEST_F(RealDialogTest, AMissingFileIsNotAccepted) {
     bool stillOpen = false;
     Paths got = run([&](QFileDialog& d) {
-        d.selectFile("missing.mp3");
+        typeNames(d, "missing.mp3");
         // The dialog says so in a box of its own; close it when it comes.
         std::function<void()> closeBox = [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -235,7 +265,7 @@ TEST_F(RealDialogTest, OneFileWhenSeveralAreNotAllowed) {
     Paths got = run(
         [](QFileDialog& d) {
             EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
-            d.selectFile("LOUD.MP3");
+            typeNames(d, "LOUD.MP3");
             static_cast<QDialog&>(d).accept();
         },
         false);
