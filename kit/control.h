@@ -15,7 +15,18 @@ namespace velmora::kit {
 
 class Window;
 
-enum class ControlKind { Label, Image, PictureButton, Slider, Player, Timer };
+enum class ControlKind {
+    Label,
+    Image,
+    PictureButton,
+    Slider,
+    Player,
+    Timer,
+    Hyperlink,
+    Tab,
+    Browse,
+    OwnerButton
+};
 
 class Control {
   public:

@@ -106,4 +106,42 @@ struct TimerSpec {
     Action action;
 };
 
+// A tab control; the pages follow with BEGINTABPAGE, and the controls defined until ENDTABPAGE
+// stand on that page, their positions counted from the tab control's top-left corner.
+struct TabSpec {
+    std::string name;
+    int col = 0, row = 0, width = 160, height = 160;
+    int value = 1;  // the page shown first, counted from 1
+    FontSpec font;  // empty family: the kit's default font (Arial 9)
+    std::string tooltip;
+    Action onChange;  // the user chose another page
+};
+
+// A table view of one field of the table open under a work-area name (kit/browse_source.h).
+struct BrowseSpec {
+    std::string name;
+    int col = 0, row = 0, width = 240, height = 120;
+    std::string workArea;  // the alias the view is bound to
+    std::string field;     // the column's field
+    std::string header;    // the column's header, also the edit window's label
+    int columnWidth = 100;
+    long value = 0;  // the record number whose row is selected first; 0 none
+    FontSpec font;
+    std::optional<Rgb> fontColor, background;
+    std::string tooltip;
+    bool grid = true, fullRowSelect = true;
+    bool allowEdit = false, allowAppend = false, allowDelete = false;
+};
+
+// A push button drawn by the kit: the picture at the left, the caption to its right.
+struct OwnerButtonSpec {
+    std::string name;
+    int col = 0, row = 0, width = 100, height = 28;
+    std::string caption;
+    std::string picture;  // a bitmap file, found without regard to case
+    std::string tooltip;
+    FontSpec font;
+    Action action;
+};
+
 }  // namespace velmora::kit

@@ -1,13 +1,16 @@
 #include "kit/facade.h"
 
+#include "kit/browse_control.h"
 #include "kit/hyperlink_control.h"
 #include "kit/image_control.h"
 #include "kit/kit.h"
 #include "kit/label_control.h"
 #include "kit/media_control.h"
 #include "kit/names.h"
+#include "kit/owner_button.h"
 #include "kit/picture_button.h"
 #include "kit/slider_control.h"
+#include "kit/tab_control.h"
 #include "kit/timer_control.h"
 #include "kit/tooltip.h"
 #include "kit/tray.h"
@@ -84,6 +87,30 @@ int64_t DEFINEPLAYER(const PlayerSpec& s, std::string_view w) {
 }
 int64_t DEFINETIMER(const TimerSpec& s, std::string_view w) {
     return define<TimerControl>(s, w);
+}
+
+int64_t BEGINTAB(const TabSpec& s, std::string_view w) {
+    Window* win = Kit::instance().window(w);
+    const int64_t h = define<TabControl>(s, w);
+    if (win && h) beginTab(*win, static_cast<TabControl*>(Kit::instance().controlByHandle(h)));
+    return h;
+}
+void BEGINTABPAGE(const std::string& caption, const std::string& picture) {
+    if (Window* w = Kit::instance().defining())
+        if (TabControl* t = tabBeingDefined(*w)) t->beginPage(caption, picture);
+}
+void ENDTABPAGE() {
+    if (Window* w = Kit::instance().defining())
+        if (TabControl* t = tabBeingDefined(*w)) t->endPage();
+}
+void ENDTAB() {
+    endTab();
+}
+int64_t DEFINEBROWSE(const BrowseSpec& s, std::string_view w) {
+    return define<BrowseControl>(s, w);
+}
+int64_t DEFINEOWNERBUTTON(const OwnerButtonSpec& s, std::string_view w) {
+    return define<OwnerButtonControl>(s, w);
 }
 
 int64_t GETFORMHANDLE(std::string_view window) {

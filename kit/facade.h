@@ -34,6 +34,14 @@ int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& def, std::string_view window = 
 int64_t DEFINESLIDER(const SliderSpec& def, std::string_view window = {});
 int64_t DEFINEPLAYER(const PlayerSpec& def, std::string_view window = {});
 int64_t DEFINETIMER(const TimerSpec& def, std::string_view window = {});
+// A tab control, then its pages: the controls defined between BEGINTABPAGE and ENDTABPAGE
+// stand on that page (tab_control.h).
+int64_t BEGINTAB(const TabSpec& def, std::string_view window = {});
+void BEGINTABPAGE(const std::string& caption, const std::string& picture = {});
+void ENDTABPAGE();
+void ENDTAB();
+int64_t DEFINEBROWSE(const BrowseSpec& def, std::string_view window = {});
+int64_t DEFINEOWNERBUTTON(const OwnerButtonSpec& def, std::string_view window = {});
 
 // Handles.
 int64_t GETFORMHANDLE(std::string_view window);

@@ -1,0 +1,94 @@
+#include "kit/owner_button.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "kit/bitmap.h"
+#include "kit/fonts.h"
+#include "kit/kit.h"
+#include "kit/names.h"
+#include "kit/path_lookup.h"
+#include "kit/picture.h"
+#include "kit/tab_control.h"
+#include "kit/text.h"
+#include "kit/tooltip.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+OwnerButtonWidget::OwnerButtonWidget(QWidget* parent, QImage picture)
+    : QPushButton(parent), picture_(std::move(picture)) {}
+
+QRect OwnerButtonWidget::pictureRect() const {
+    if (picture_.isNull()) return QRect(kMargin, height() / 2, 0, 0);
+    return QRect(QPoint(kMargin, (height() - picture_.height()) / 2), picture_.size());
+}
+
+QRect OwnerButtonWidget::captionRect() const {
+    const int left = pictureRect().right() + 1 + (picture_.isNull() ? 0 : kMargin);
+    return QRect(left, 0, std::max(0, width() - left - kMargin), height());
+}
+
+void OwnerButtonWidget::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+    const QPoint shift = isDown() ? QPoint(1, 1) : QPoint();
+    p.setClipRect(rect());
+    if (!picture_.isNull()) p.drawImage(pictureRect().topLeft() + shift, picture_);
+    p.setFont(font());
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(captionRect().translated(shift),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+OwnerButtonControl::OwnerButtonControl(Window& owner, const OwnerButtonSpec& def)
+    : Control(owner, def.name, ControlKind::OwnerButton), action_(def.action) {
+    QImage picture;
+    if (!def.picture.empty()) {
+        picture = loadMappedBitmapFile(resolvePath(def.picture), systemColours());
+        if (picture.isNull()) {
+            const QString res = findEmbedded(def.picture, {"bmp"});
+            if (!res.isEmpty()) picture = loadMappedBitmapFile(res, systemColours());
+        }
+    }
+    auto* b = new OwnerButtonWidget(controlParent(owner), picture);
+    setWidget(b);
+    b->setGeometry(def.col, def.row, def.width, def.height);
+    b->setFont(makeFont(def.font, b->font()));
+    b->setText(displayText(def.caption));
+    b->setAutoDefault(false);
+    owner.addTabStop(b);
+    owner.tooltip().add(b, def.tooltip);
+    Kit::instance().styleButton(b);
+    QObject::connect(b, &QPushButton::clicked, b, [this] { clicked(); });
+    b->show();
+}
+
+void OwnerButtonControl::clicked() {
+    // A click is a command to the window: it clears the menu flag.
+    Kit::instance().clearMenuFlag();
+    if (OwnerButtonWidget* b = button()) b->setFocus(Qt::MouseFocusReason);
+    Action a = action_;
+    if (a) a();
+}
+
+Value OwnerButtonControl::call(std::string_view method, const std::vector<Value>& args) {
+    if (nameKey(method) == "CLICK") {
+        clicked();
+        return Value();
+    }
+    return Control::call(method, args);
+}
+
+}  // namespace velmora::kit

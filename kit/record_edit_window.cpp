@@ -1,0 +1,130 @@
+#include "kit/record_edit_window.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "kit/kit.h"
+#include "kit/text.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+namespace {
+
+RecordEditAnswerer& answererSlot() {
+    static RecordEditAnswerer a;
+    return a;
+}
+
+// A multi-line box where Enter presses the window's OK instead of starting a new line, so a
+// field never takes a line break from the keyboard.
+class EnterAcceptsBox : public QPlainTextEdit {
+  public:
+    EnterAcceptsBox(QDialog* dialog) : QPlainTextEdit(dialog), dialog_(dialog) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            dialog_->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+  private:
+    QDialog* dialog_;
+};
+
+}  // namespace
+
+std::string cutToWidth(const std::string& text, int width) {
+    if (width <= 0 || text.size() <= static_cast<size_t>(width)) return text;
+    size_t end = static_cast<size_t>(width);
+    // Back over continuation bytes to the start of the character that would be cut.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+RecordEditWindow::RecordEditWindow(const RecordEditRequest& request, QWidget* parent)
+    : QDialog(parent), width_(request.width) {
+    setWindowTitle(displayText(request.title));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(displayText(request.label), this);
+    layout->addWidget(label);
+    const QString value = displayText(request.value);
+    if (request.width > kOneLineEditWidth) {
+        box_ = new EnterAcceptsBox(this);
+        box_->setPlainText(value);
+        box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box_->setTabChangesFocus(true);
+        box_->setMinimumWidth(360);
+        box_->setFixedHeight(box_->fontMetrics().lineSpacing() * 4 + 12);
+        QObject::connect(box_, &QPlainTextEdit::textChanged, this, [this] { limitBox(); });
+        label->setBuddy(box_);
+        layout->addWidget(box_);
+        box_->moveCursor(QTextCursor::End);
+    } else {
+        line_ = new QLineEdit(this);
+        if (request.width > 0) line_->setMaxLength(request.width);
+        line_->setText(value);
+        line_->setMinimumWidth(240);
+        label->setBuddy(line_);
+        layout->addWidget(line_);
+    }
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton("&OK", QDialogButtonBox::AcceptRole);
+    buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Kit::instance().styleButton(ok);
+    for (QAbstractButton* b : buttons->buttons())
+        if (auto* p = qobject_cast<QPushButton*>(b)) Kit::instance().styleButton(p);
+    layout->addWidget(buttons);
+}
+
+void RecordEditWindow::limitBox() {
+    if (!box_ || width_ <= 0) return;
+    const QString t = box_->toPlainText();
+    if (t.size() <= width_) return;
+    // Typing or pasting past the width keeps the first characters, like the one-line field.
+    const QSignalBlocker hold(box_);
+    box_->setPlainText(t.left(width_));
+    box_->moveCursor(QTextCursor::End);
+}
+
+std::string RecordEditWindow::text() const {
+    return bytesOf(line_ ? line_->text() : box_->toPlainText());
+}
+
+void setRecordEditAnswerer(RecordEditAnswerer answerer) {
+    answererSlot() = std::move(answerer);
+}
+
+RecordEditAnswer editRecord(const RecordEditRequest& request) {
+    RecordEditRequest r = request;
+    Window* owner = r.owner ? Kit::instance().windowByHandle(r.owner) : nullptr;
+    if (!owner) {
+        owner = Kit::instance().activeWindow();
+        if (owner) r.owner = owner->handle();
+    }
+    RecordEditAnswer answer;
+    if (const RecordEditAnswerer& a = answererSlot()) {
+        answer = a(r);
+    } else {
+        RecordEditWindow w(r, owner ? owner->form() : nullptr);
+        w.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        if (w.exec() == QDialog::Accepted) answer = w.text();
+    }
+    if (answer) *answer = cutToWidth(*answer, r.width);
+    return answer;
+}
+
+}  // namespace velmora::kit
