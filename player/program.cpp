@@ -17,6 +17,10 @@
 #ifdef VELMORA_HAVE_ABOUT
 #include "about/install.h"
 #endif
+#ifdef VELMORA_HAVE_LIBRARY
+#include "library/install.h"
+#include "player/native_calls.h"
+#endif
 
 namespace velmora::player {
 
@@ -38,6 +42,12 @@ int runProgram(int argc, char** argv) {
     // The About window behind the About button and the menu's "&About ...".
     about::installAboutCommands(
         [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
+#endif
+#ifdef VELMORA_HAVE_LIBRARY
+    // The library window behind the open-library button.
+    library::installLibraryCommands(
+        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); },
+        callNative);
 #endif
     // Tables open with their CDX index layer (the production index, tags, key upkeep).
     tables::installIndexLayer();

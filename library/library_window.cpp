@@ -1,0 +1,257 @@
+#include "library/library_window.h"
+
+#include <string>
+
+#include "kit/facade.h"
+#include "library/empty.h"
+#include "library/import.h"
+#include "library/table_source.h"
+#include "player/callback_block.h"
+#include "player/commands/song_tables.h"
+#include "player/runtime/call_stack.h"
+#include "player/runtime/settings.h"
+#include "player/runtime/variables.h"
+#include "player/tables/cdx/orders.h"
+#include "player/tables/workarea/commands.h"
+
+namespace velmora::library {
+
+namespace tb = velmora::tables;
+
+namespace {
+
+constexpr int kTooltipSetTitle = 1056;
+constexpr int kTooltipInfoIcon = 1;
+constexpr int kEscape = 27;
+
+NativeCall& nativeCall() {
+    static NativeCall call;
+    return call;
+}
+
+kit::Action apoyoxBlock(int line, std::function<void()> body) {
+    return player::block("APOYOX", line, std::move(body));
+}
+
+kit::FontSpec arial9BoldItalic() {
+    kit::FontSpec f;
+    f.family = "Arial";
+    f.points = 9;
+    f.bold = true;
+    f.italic = true;
+    return f;
+}
+
+// Steps 1 and 2: area 1 the name table as IMAGEX, area 2 the path table as IMAGE, each with
+// its index file, whose tag NOME orders it; both stand on their first record.
+void openTables(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    tb::DBSELECTAREA(rt::Value::integer(1));
+    tb::DBUSEAREA(false, rt::Value(), "single.dbf", rt::Value("IMAGEx"), rt::Value(), false);
+    tb::DBSETINDEX(rt::Value("single"));
+    frame.setLine(__LINE__);
+    tb::DBSELECTAREA(rt::Value::integer(2));
+    tb::DBUSEAREA(false, rt::Value(), "arq.dbf", rt::Value("IMAGE"), rt::Value(), false);
+    tb::DBSETINDEX(rt::Value("arq"));
+}
+
+// Steps 3 and 4: the import's working variables, its start folder emptied, and hiding of
+// deleted records on.
+void prepareRun(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    rt::MVPUBLIC({"VARIOS", "ARQ_CAS", "I", "N_FOR", "FILE_CAS", "M_RAT", "P_GETFILE"});
+    rt::assign("P_GETFILE", rt::Value(""));
+    frame.setLine(__LINE__);
+    rt::SET(rt::kSetDeleted, rt::Value("ON"));
+}
+
+// Leaving the window, by Escape, a close request or "Exit Process".
+void releaseAndHandBack() {
+    kit::DOMETHOD(kLibraryWindow, "Release");
+    commands::OPENBASEX();
+}
+
+// The page of Tab_1 changed: its view gets the focus (asked twice, as the window always has).
+void focusShownPage() {
+    const int64_t page = kit::asInt(kit::GETPROPERTY(kLibraryWindow, "Tab_1", "Value"));
+    const std::string view = "Browse_" + std::to_string(page);
+    kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
+}
+
+void eraseButton() {
+    commands::CLOSEBASEX();
+    DELETEX();
+    commands::OPENBASEX();
+}
+
+kit::WindowSpec windowSpec() {
+    kit::WindowSpec w;
+    w.name = kLibraryWindow;
+    w.title = "Canciones Mp3 Seleccionadas";
+    w.col = 0;
+    w.row = 0;
+    w.width = 700;
+    w.height = 500;
+    w.kind = kit::WindowKind::Child;
+    w.caption = true;
+    w.sizable = true;
+    w.systemMenu = false;
+    w.minimizeBox = true;
+    w.maximizeBox = true;
+    w.topmost = false;
+    w.onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack);
+    return w;
+}
+
+kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* header,
+                           const char* tooltip) {
+    kit::BrowseSpec b;
+    b.name = name;
+    b.col = 15;
+    b.row = 40;
+    b.width = 655;
+    b.height = 339;
+    b.workArea = alias;
+    b.field = "NOME";
+    b.header = header;
+    b.columnWidth = 690;
+    b.value = 1;
+    b.font = arial9BoldItalic();
+    b.fontColor = kit::Rgb{0, 0, 107};
+    b.background = kit::Rgb{255, 255, 211};
+    b.tooltip = tooltip;
+    b.grid = true;
+    b.fullRowSelect = true;
+    b.allowEdit = b.allowAppend = b.allowDelete = true;
+    return b;
+}
+
+void defineTabs(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    kit::TabSpec tab;
+    tab.name = "Tab_1";
+    tab.col = 4;
+    tab.row = 4;
+    tab.width = 685;
+    tab.height = 400;
+    tab.value = 1;
+    tab.onChange = apoyoxBlock(__LINE__, focusShownPage);
+    kit::BEGINTAB(tab, kLibraryWindow);
+
+    frame.setLine(__LINE__);
+    kit::BEGINTABPAGE("Name Songs", "Bmp/der.bmp");
+    kit::DEFINEBROWSE(browseSpec("Browse_1", "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
+                      kLibraryWindow);
+    kit::ENDTABPAGE();
+
+    frame.setLine(__LINE__);
+    kit::BEGINTABPAGE("Location Songs", "Bmp/izq.bmp");
+    kit::DEFINEBROWSE(browseSpec("Browse_2", "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
+                      kLibraryWindow);
+    kit::ENDTABPAGE();
+    kit::ENDTAB();
+}
+
+void defineButtons(rt::ProcScope& frame) {
+    struct ButtonDef {
+        const char* name;
+        int col;
+        const char* caption;
+        const char* picture;
+        const char* tooltip;
+        std::function<void()> action;
+    };
+    const ButtonDef buttons[] = {
+        {"btn_read", 88, "Files Import", "Bmp/NewX.bmp", "Mp3 Files Import", [] { F_IMPORTAR(); }},
+        {"btn_eras", 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
+        {"btn_sair", 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
+    };
+    frame.setLine(__LINE__);
+    for (const ButtonDef& d : buttons) {
+        kit::OwnerButtonSpec b;
+        b.name = d.name;
+        b.col = d.col;
+        b.row = 420;
+        b.width = 160;
+        b.height = 28;
+        b.caption = d.caption;
+        b.picture = d.picture;
+        b.tooltip = d.tooltip;
+        b.font = arial9BoldItalic();
+        b.action = apoyoxBlock(__LINE__, d.action);
+        kit::DEFINEOWNERBUTTON(b, kLibraryWindow);
+    }
+}
+
+void setTooltipTitle() {
+    const int64_t tooltip = kit::GETFORMTOOLTIPHANDLE(kLibraryWindow);
+    if (const NativeCall& call = nativeCall()) {
+        call("SENDMESSAGESTRING",
+             {rt::Value::integer(tooltip), rt::Value::integer(kTooltipSetTitle),
+              rt::Value::integer(kTooltipInfoIcon), rt::Value("Attention")});
+        return;
+    }
+    kit::SENDMESSAGETEXT(tooltip, kTooltipSetTitle, kTooltipInfoIcon, "Attention");
+}
+
+// Step 5.
+void defineWindow(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    kit::DEFINEWINDOW(windowSpec());
+    frame.setLine(__LINE__);
+    kit::DEFINEHOTKEY(kLibraryWindow, 0, kEscape, apoyoxBlock(__LINE__, releaseAndHandBack));
+    defineTabs(frame);
+    defineButtons(frame);
+    frame.setLine(__LINE__);
+    setTooltipTitle();
+    frame.setLine(__LINE__);
+    kit::ENDWINDOW();
+}
+
+// Step 6: the focus passes Browse_2 and Browse_1 and stays with the tab control.
+void focusTabs(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    kit::DOMETHOD(kLibraryWindow, "Browse_2", "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, "Browse_1", "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, "Tab_1", "SetFocus");
+}
+
+// The window is open already: take the tables again (the caller has closed them), reload both
+// views from them and bring the window to the front.
+void reopen(rt::ProcScope& frame) {
+    frame.setLine(__LINE__);
+    tb::DBCLOSEALL();
+    openTables(frame);
+    prepareRun(frame);
+    frame.setLine(__LINE__);
+    kit::DOMETHOD(kLibraryWindow, "Browse_2", "Refresh");
+    kit::DOMETHOD(kLibraryWindow, "Browse_1", "Refresh");
+    kit::DOMETHOD(kLibraryWindow, "Restore");
+}
+
+}  // namespace
+
+void setNativeCall(NativeCall call) {
+    nativeCall() = std::move(call);
+}
+
+void APOYOX() {
+    rt::ProcScope frame("APOYOX", rt::FrameKind::Command, __LINE__);
+    installTableSources();
+    if (kit::ISWINDOWDEFINED(kLibraryWindow)) {
+        reopen(frame);
+        return;
+    }
+    openTables(frame);
+    prepareRun(frame);
+    defineWindow(frame);
+    focusTabs(frame);
+    frame.setLine(__LINE__);
+    kit::DOMETHOD(kLibraryWindow, "Center");
+    // Step 7: shown, the views loaded, and the window's own loop until it is gone.
+    frame.setLine(__LINE__);
+    kit::ACTIVATEWINDOW({kLibraryWindow});
+}
+
+}  // namespace velmora::library
