@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kit/boxes.h"
+#include "kit/file_dialog.h"
 #include "kit/kit.h"
 #include "kit/seams.h"
 #include "player/tables/workarea/commands.h"
@@ -37,6 +38,12 @@ bool answerBoxesWithoutScreen() {
         std::fflush(stderr);
         if (r.buttons == kit::BoxButtons::YesNo) return r.defaultAnswer;
         return kit::BoxAnswer::Ok;
+    });
+    // Nobody can pick files there either: the file dialog answers as if cancelled.
+    kit::setFileDialogAnswerer([](const kit::FileDialogRequest& r) {
+        std::fprintf(stderr, "%s\n", r.title.c_str());
+        std::fflush(stderr);
+        return std::vector<std::string>{};
     });
     return true;
 }

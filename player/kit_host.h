@@ -5,7 +5,8 @@
 // Before the window kit's application object exists a box goes to standard error, as the
 // system host writes it. On a platform without a screen (Qt's "offscreen" and "minimal") nobody
 // could answer a box: every box of the kit is then written to standard error and takes its
-// default answer, so a run without a display never waits for a user who is not there.
+// default answer, and the file dialog answers as if cancelled, so a run without a display never
+// waits for a user who is not there.
 #pragma once
 
 #include "player/runtime/host.h"
