@@ -14,6 +14,8 @@
 #   4. Without the Bmp folder: the blank exit and minimise buttons still work; "&Exit" ends it.
 #   5. "&About ..." while the main window is hidden: the About window centred, 580 by 455 with
 #      its frame; Escape closes it without the exit question and the program runs on.
+#   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas"; Escape
+#      closes it without the exit question, and Play then plays the library's song.
 # Exits 77 (skipped) when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
@@ -244,6 +246,42 @@ wait_until 50 about_gone || fail "Escape did not close the About window"
 sleep 0.5
 no_question || fail "Escape in the About window asked the exit question"
 alive || fail "closing the About window ended the program"
+open_menu
+choose last
+wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
+answer yes
+await_exit
+[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+
+# --- 6. library window -------------------------------------------------------------------
+step "the open-library button shows the library window; Escape closes it without the question"
+library_shown() { has_window_named "^Canciones Mp3 Seleccionadas$"; }
+library_gone() { ! library_shown; }
+prepare library
+song="$source_dir/tests/media/fixtures/cbr.mp3"
+echo "$song" | "$dbftool" append "$work/ARQ.DBF" >/dev/null
+echo "cbr.mp3" | "$dbftool" append "$work/SINGLE.DBF" >/dev/null
+start_player
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 index_files_ready || fail "the index files were not made"
+restore
+click_control 28 18 28 14  # Button_D07, open library
+wait_until 50 library_shown || fail "the open-library button did not show the library window"
+library=$(window_named "^Canciones Mp3 Seleccionadas$")
+xdotool windowactivate --sync "$library" >/dev/null 2>&1
+sleep 0.5
+xdotool key Escape
+wait_until 50 library_gone || fail "Escape did not close the library window"
+sleep 0.5
+no_question || fail "Escape in the library window asked the exit question"
+alive || fail "closing the library window ended the program"
+step "Play after the library window: the song plays and the program runs on"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+click_control 187 116 28 14  # Button_D01, play
+sleep 2
+alive || fail "Play after the library window ended the program"
+[ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
+grep -q "cbr.mp3" "$scratch/stderr.txt" && fail "the song could not be played: $(cat "$scratch/stderr.txt")"
 open_menu
 choose last
 wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
