@@ -121,7 +121,14 @@ RecordEditAnswer editRecord(const RecordEditRequest& request) {
     } else {
         RecordEditWindow w(r, owner ? owner->form() : nullptr);
         w.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        // The owner is not the active window while the edit window is up: its hot keys are
+        // released (Escape is the edit window's Cancel) and claimed again when the edit window
+        // closes, which hands the activation back to the window it was modal to.
+        const int64_t ownerHandle = r.owner;
+        Kit::instance().hotKeys().releaseAll();
         if (w.exec() == QDialog::Accepted) answer = w.text();
+        if (Kit::instance().windowByHandle(ownerHandle))
+            Kit::instance().hotKeys().claimFor(ownerHandle);
     }
     if (answer) *answer = cutToWidth(*answer, r.width);
     return answer;

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
@@ -194,6 +195,48 @@ TEST_F(LibraryWindowTest, EditOkStoresTheInputAndReloadsCancelChangesNothing) {
     EXPECT_EQ(nomes("SINGLE"), (Paths{"z.mp3", "a.mp3", "c.mp3"}));
     EXPECT_EQ(nomes("ARQ"), kPaths);
     expectBagsMatchTables();
+}
+
+// The edit window itself over the library window: Escape there cancels the edit and leaves
+// the library window open; the next Enter and OK store the text typed.
+TEST_F(LibraryWindowTest, EscapeInTheEditWindowCancelsItAndKeepsTheLibraryWindow) {
+    fill(kNames, kPaths);
+    kit::setRecordEditAnswerer(nullptr);
+    inWindow([this] {
+        auto editWindow = []() -> kit::RecordEditWindow* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<kit::RecordEditWindow*>(w); d && d->isVisible())
+                    return d;
+            return nullptr;
+        };
+        QTimer::singleShot(0, [&] {
+            kit::RecordEditWindow* d = editWindow();
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->multiLine());  // NOME is 254 wide
+            QTest::keyClick(d->boxInput(), Qt::Key_Escape);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "Escape left the edit window open";
+                d->reject();
+            }
+        });
+        press("Browse_1", Qt::Key_Return);
+        EXPECT_TRUE(kit::ISWINDOWDEFINED(kLibraryWindow));
+        EXPECT_EQ(shown("Browse_1"), (Paths{"a.mp3", "b.mp3", "c.mp3"}));
+
+        QTimer::singleShot(0, [&] {
+            kit::RecordEditWindow* d = editWindow();
+            ASSERT_NE(d, nullptr);
+            d->boxInput()->clear();
+            QTest::keyClicks(d->boxInput(), "e.mp3");
+            QTest::keyClick(d->boxInput(), Qt::Key_Return);
+        });
+        press("Browse_1", Qt::Key_Return);
+        EXPECT_EQ(shown("Browse_1"), (Paths{"a.mp3", "c.mp3", "e.mp3"}));
+        EXPECT_EQ(window()->form()->focusWidget(), view("Browse_1")->view());
+        // Back in the library window its Escape acts again.
+        press("Browse_1", Qt::Key_Escape);
+        EXPECT_FALSE(kit::ISWINDOWDEFINED(kLibraryWindow));
+    });
 }
 
 TEST_F(LibraryWindowTest, AltAWithAnEmptyInputAppendsAnEmptyNomeToThatViewsTableOnly) {
