@@ -14,8 +14,9 @@
 #   4. Without the Bmp folder: the blank exit and minimise buttons still work; "&Exit" ends it.
 #   5. "&About ..." while the main window is hidden: the About window centred, 580 by 455 with
 #      its frame; Escape closes it without the exit question and the program runs on.
-#   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas"; Escape
-#      closes it without the exit question, and Play then plays the library's song.
+#   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas"; Enter in
+#      its view shows the edit window, where Escape cancels; Escape in the library window closes
+#      it without the exit question, and Play then plays the library's song.
 # Exits 77 (skipped) when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
@@ -268,6 +269,19 @@ restore
 click_control 28 18 28 14  # Button_D07, open library
 wait_until 50 library_shown || fail "the open-library button did not show the library window"
 library=$(window_named "^Canciones Mp3 Seleccionadas$")
+step "Tab to the view, Enter: the edit window; Escape there cancels it and keeps the library"
+edit_shown() { has_window_named "^Edit$"; }
+edit_gone() { ! edit_shown; }
+xdotool windowactivate --sync "$library" >/dev/null 2>&1
+sleep 0.5
+xdotool key Tab Return  # from the tabs to Browse_1, whose first row is selected
+wait_until 50 edit_shown || fail "Enter in the view did not show the edit window"
+xdotool windowactivate --sync "$(window_named "^Edit$")" >/dev/null 2>&1
+xdotool key Escape
+wait_until 50 edit_gone || fail "Escape did not close the edit window"
+sleep 0.5
+library_shown || fail "Escape in the edit window closed the library window"
+step "Escape in the library window closes it"
 xdotool windowactivate --sync "$library" >/dev/null 2>&1
 sleep 0.5
 xdotool key Escape
