@@ -324,7 +324,7 @@ TEST_F(AboutTest, TheMainWindowsTimerKeepsItsRateWhileTheAboutWindowIsOpen) {
             pressEscapeIn("x");
         });
     }));
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(ticks, 3);  // 7 at the full rate; none if the loop left the timer waiting
 }
 
 }  // namespace
