@@ -12,7 +12,7 @@ namespace velmora::about {
 
 // The window's name and the values of its texts that the tests compare with.
 inline constexpr const char* kAboutWindow = "x";
-inline constexpr const char* kMailAddress = "player@lavelmora.example";
+inline constexpr const char* kMailAddress = "dev@velmora.example";
 
 // Returns nil once the window has been closed. Asked for while the window is open (its About
 // button or menu item reached through its own loop), it brings that window to the front and

@@ -129,7 +129,7 @@ TEST_F(AboutTest, OpensFromTheMenuCentredWithItsFrameAndControlsInCreationOrder)
                 {"Label_x7c", {250, 246, 0, 22}, "this   application   ", true},
                 {"Label_x8c", {400, 282, 0, 22}, "March - 2010  ", true},
                 {"Label_x10c", {315, 385, 245, 20}, "-  La Velmora team", false},
-                {"email", {170, 385, 200, 24}, "player@lavelmora.example", false},
+                {"email", {170, 385, 200, 24}, "dev@velmora.example", false},
             };
             ASSERT_EQ(x->controls().size(), std::size(expected));
             for (size_t i = 0; i < std::size(expected); ++i) {
@@ -310,7 +310,7 @@ TEST_F(AboutTest, MailLinkHandsTheMailtoUrlOverAndTheWindowStaysOpen) {
         openAfterClick = kit::ISWINDOWDEFINED("x");
         pressEscapeIn("x");
     }));
-    EXPECT_EQ(urls, std::vector<std::string>{"mailto:player@lavelmora.example"});
+    EXPECT_EQ(urls, std::vector<std::string>{"mailto:dev@velmora.example"});
     EXPECT_TRUE(openAfterClick);
 }
 
