@@ -115,6 +115,16 @@ answer() {
     if [ "$1" = yes ]; then xdotool key Return; else xdotool key Escape; fi
 }
 
+# exit_from_menu: "&Exit" from the notification menu, answered Yes; the player ends with code 0.
+exit_from_menu() {
+    open_menu
+    choose last
+    wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
+    answer yes
+    await_exit
+    [ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+}
+
 # --- 1. start, menu, restore, Escape ------------------------------------------------------
 step "start in a folder with empty song tables"
 prepare start
@@ -213,12 +223,7 @@ click_control 412 16 28 14  # Button_D10, minimise
 wait_until 50 main_hidden || fail "the blank minimise button did not hide the window"
 alive || fail "minimising ended the program"
 step "\"&Exit\" from the menu, Yes: exit code 0"
-open_menu
-choose last
-wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
-answer yes
-await_exit
-[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+exit_from_menu
 
 # --- 5. About -----------------------------------------------------------------------------
 step "\"&About ...\" shows the About window centred, 580 by 455 with its frame"
@@ -247,12 +252,7 @@ wait_until 50 about_gone || fail "Escape did not close the About window"
 sleep 0.5
 no_question || fail "Escape in the About window asked the exit question"
 alive || fail "closing the About window ended the program"
-open_menu
-choose last
-wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
-answer yes
-await_exit
-[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+exit_from_menu
 
 # --- 6. library window -------------------------------------------------------------------
 step "the open-library button shows the library window; Escape closes it without the question"
@@ -296,12 +296,7 @@ sleep 2
 alive || fail "Play after the library window ended the program"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 grep -q "cbr.mp3" "$scratch/stderr.txt" && fail "the song could not be played: $(cat "$scratch/stderr.txt")"
-open_menu
-choose last
-wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
-answer yes
-await_exit
-[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+exit_from_menu
 
 echo "the whole program behaved"
 exit 0
