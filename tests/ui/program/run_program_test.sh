@@ -17,15 +17,25 @@
 #   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas"; Enter in
 #      its view shows the edit window, where Escape cancels; Escape in the library window closes
 #      it without the exit question, and Play then plays the library's song.
+#   7. Import into empty tables: "Files Import" in the library window opens the file dialog in
+#      the documents folder, where two songs typed by name into its name box are accepted;
+#      "Exit Process" closes the window without the exit question; Play plays the first of them
+#      in full-path order. After "&Exit" ARQ.DBF holds their full paths and SINGLE.DBF their
+#      names, the second chosen first, and both index files agree with their tables.
+#   8. Started again on those tables: "Delete Files", answered Yes, and Escape in the library
+#      window; after "&Exit" both tables are empty and both index files agree with them.
 # Exits 77 (skipped) when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2
 source_dir=$3
 screenshot=${4:-}
+cdxtool="${dbftool%/*}/../cdxtool/cdxtool"  # built beside dbftool
 
 . "${0%/*}/../display_session.sh"
 need_tools Xvfb trayer openbox xdotool xwininfo xprop import convert
+[ -d /proc/self/fd ] || skip "no /proc"
+[ -x "$cdxtool" ] || { echo "FAIL: no cdxtool beside dbftool ($cdxtool)" >&2; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
 start_display 150 200 wm
 
@@ -48,8 +58,14 @@ prepare() {
     "$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null
 }
 
+# start_player [HOME]: the player in $work; with HOME, that folder is its home, whose documents
+# folder (HOME/Documents) is where the file dialog starts.
 start_player() {
-    (cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec "$bin/velmora" \
+    (cd "$work" && if [ -n "${1:-}" ]; then
+        mkdir -p "$1/Documents" "$1/.config"
+        echo 'XDG_DOCUMENTS_DIR="$HOME/Documents"' >"$1/.config/user-dirs.dirs"
+        export HOME="$1" XDG_CONFIG_HOME="$1/.config"
+    fi && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec "$bin/velmora" \
         </dev/null >/dev/null 2>"$scratch/stderr.txt") &
     player=$!
 }
@@ -83,6 +99,35 @@ file_size() {
     [ -n "$f" ] && wc -c <"$f" | tr -d ' '
 }
 index_files_ready() { [ "$(file_size ARQ.CDX)" = 3072 ] && [ "$(file_size SINGLE.CDX)" = 3072 ]; }
+
+# work_file NAME: the path of the working folder's file of that name, in any letter case.
+work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
+
+# records TABLE: the table's records, one a line: the NOME field without its trailing blanks,
+# led by "*" when the record is marked deleted.
+records() {
+    dump=$("$dbftool" dump "$(work_file "$1")") || return 1
+    printf '%s\n' "$dump" |
+        awk -F '\t' '$1 ~ /^[0-9]+$/ { sub(/ +$/, "", $3); print ($2 == "*" ? "*" : "") $3 }'
+}
+
+# bags_sound: cdxtool finds both index files sound and in step with their tables.
+bags_sound() {
+    "$cdxtool" check "$(work_file ARQ.CDX)" "$(work_file ARQ.DBF)" >/dev/null &&
+        "$cdxtool" check "$(work_file SINGLE.CDX)" "$(work_file SINGLE.DBF)" >/dev/null
+}
+
+# playing FOLDER: the name of the MP3 file of that folder the player holds open; false when
+# there is none.
+playing() {
+    for fd in /proc/"$player"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        case "$target" in
+            "$1"/*.mp3) basename "$target"; return 0 ;;
+        esac
+    done
+    return 1
+}
 
 
 # choose first|last: the first or the last item of the open menu, by the keyboard.
@@ -297,6 +342,106 @@ alive || fail "Play after the library window ended the program"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 grep -q "cbr.mp3" "$scratch/stderr.txt" && fail "the song could not be played: $(cat "$scratch/stderr.txt")"
 exit_from_menu
+
+# --- 7. import ----------------------------------------------------------------------------
+# The player holds its tables shared with nobody, so they are looked into after it has ended.
+step "\"Files Import\" from empty tables: the file dialog starts in the documents folder"
+# click_in WINDOW X Y W H: the middle of a control at X, Y of the window's client area.
+click_in() {
+    set -- $(geometry "$1") "$2" "$3" "$4" "$5"
+    xdotool mousemove $(($1 + $5 + $7 / 2)) $(($2 + $6 + $8 / 2)) click 1
+}
+# park_pointer: the pointer away from the tray, so that open_menu brings it to the icon anew.
+# A right click where the pointer still rested from the last menu was now and then lost under
+# Xvfb while the player was busy (a song playing, a marquee pause).
+park_pointer() { xdotool mousemove 600 700; }
+# open_library: the library window from the restored main window, its id in $library.
+open_library() {
+    click_control 28 18 28 14  # Button_D07, open library
+    wait_until 50 library_shown || fail "the open-library button did not show the library window"
+    library=$(window_named "^Canciones Mp3 Seleccionadas$")
+    sleep 0.5  # the window settles where it is centred
+}
+dialog_shown() { has_window_named "^Open File\(s\)$"; }
+dialog_gone() { ! dialog_shown; }
+prepare import
+home="$scratch/import/home"
+songs="$home/Documents"
+mkdir -p "$songs"
+cp "$source_dir/tests/media/fixtures/vbr.mp3" "$songs/a.mp3"  # 1.5 s, first in full-path order
+cp "$source_dir/tests/media/fixtures/cbr.mp3" "$songs/b.mp3"  # 1.0 s
+start_player "$home"
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 index_files_ready || fail "the index files were not made"
+park_pointer
+restore
+open_library
+click_in "$library" 88 420 160 28  # btn_read, "Files Import"
+wait_until 50 dialog_shown || fail "\"Files Import\" did not show the \"Open File(s)\" dialog"
+
+step "two songs typed by name into the dialog's name box, accepted; \"Exit Process\""
+# Only names: they are found because the dialog shows the documents folder.
+xdotool windowactivate --sync "$(window_named "^Open File\(s\)$")" >/dev/null 2>&1
+sleep 0.5
+xdotool type --delay 20 '"a.mp3" "b.mp3"'
+xdotool key Return
+wait_until 50 dialog_gone || fail "the file dialog did not take the two songs"
+library_shown || fail "the library window closed with the file dialog"
+click_in "$library" 447 420 160 28  # btn_sair, "Exit Process"
+wait_until 50 library_gone || fail "\"Exit Process\" did not close the library window"
+no_question || fail "\"Exit Process\" asked the exit question"
+alive || fail "\"Exit Process\" ended the program"
+
+step "Play from the menu plays the first imported song in full-path order"
+park_pointer
+open_menu
+xdotool key Down Down Return  # "&Restore  ", "&Play     "
+wait_until 50 playing "$songs" || fail "Play did not play an imported song"
+[ "$(playing "$songs")" = a.mp3 ] || fail "Play began with $(playing "$songs"), not a.mp3"
+grep -qF "$songs/" "$scratch/stderr.txt" && fail "a song could not be played"
+[ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
+park_pointer
+exit_from_menu
+
+step "the tables hold the full paths and the names, the second chosen first; sound index files"
+arq=$(records ARQ.DBF) || fail "dbftool cannot read ARQ.DBF"
+[ "$arq" = "$(printf '%s\n' "$songs/b.mp3" "$songs/a.mp3")" ] || fail "ARQ.DBF holds: $arq"
+single=$(records SINGLE.DBF) || fail "dbftool cannot read SINGLE.DBF"
+[ "$single" = "$(printf '%s\n' b.mp3 a.mp3)" ] || fail "SINGLE.DBF holds: $single"
+bags_sound || fail "an index file does not agree with its table after the import"
+
+# --- 8. Delete Files ----------------------------------------------------------------------
+step "started again on the imported tables: \"Delete Files\", answered Yes"
+erase_question() { has_window_named "^Delete Recors !!!$"; }
+erase_question_gone() { ! erase_question; }
+touch "$scratch/import/started"
+# The index files are rebuilt at the start: both newer than the mark once the start is through.
+rebuilt() { [ "$(find "$work" -maxdepth 1 -iname "*.cdx" -newer "$scratch/import/started" |
+    wc -l)" = 2 ]; }
+start_player "$home"
+wait_until 300 has_tray_icon || fail "no icon in the notification area"
+wait_until 300 rebuilt || fail "the index files were not rebuilt at the start"
+park_pointer
+restore
+open_library
+click_in "$library" 268 420 160 28  # btn_eras, "Delete Files"
+wait_until 50 erase_question || fail "\"Delete Files\" did not ask \"Delete Recors !!!\""
+xdotool windowactivate --sync "$(window_named "^Delete Recors !!!$")" >/dev/null 2>&1
+xdotool key Return  # Yes, the default answer
+wait_until 50 erase_question_gone || fail "the question did not close on Yes"
+step "Escape closes the library window; after \"&Exit\" both tables are empty, index files sound"
+xdotool windowactivate --sync "$library" >/dev/null 2>&1
+sleep 0.5
+xdotool key Escape
+wait_until 50 library_gone || fail "Escape did not close the library window"
+no_question || fail "Escape in the library window asked the exit question"
+alive || fail "closing the library window ended the program"
+park_pointer
+exit_from_menu
+arq=$(records ARQ.DBF) || fail "dbftool cannot read ARQ.DBF"
+single=$(records SINGLE.DBF) || fail "dbftool cannot read SINGLE.DBF"
+[ -z "$arq$single" ] || fail "records left after \"Delete Files\": $arq $single"
+bags_sound || fail "an index file does not agree with its table after \"Delete Files\""
 
 echo "the whole program behaved"
 exit 0
