@@ -128,21 +128,30 @@ bool LeafPacker::add(std::string_view key, uint32_t recno) {
     return true;
 }
 
-PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) const {
-    PageBytes p = buf_;
-    char* b = p.data();
+namespace {
+
+// The leaf's header: page head, free bytes and the entry parameters.
+void putLeafHead(char* b, uint16_t attributes, uint32_t count, uint32_t left, uint32_t right,
+                 uint32_t free, const LeafParams& params) {
     putLe16(b + 0, attributes);
-    putLe16(b + 2, static_cast<uint16_t>(count_));
+    putLe16(b + 2, static_cast<uint16_t>(count));
     putLe32(b + 4, left);
     putLe32(b + 8, right);
-    putLe16(b + kLeafFree, static_cast<uint16_t>(free_));
-    putLe32(b + kLeafRecMask, params_.recMask);
-    b[kLeafDupMask] = static_cast<char>(params_.dupMask);
-    b[kLeafTrailMask] = static_cast<char>(params_.trailMask);
-    b[kLeafRecBits] = static_cast<char>(params_.recBits);
-    b[kLeafDupBits] = static_cast<char>(params_.dupBits);
-    b[kLeafTrailBits] = static_cast<char>(params_.trailBits);
-    b[kLeafEntryBytes] = static_cast<char>(params_.entryBytes);
+    putLe16(b + kLeafFree, static_cast<uint16_t>(free));
+    putLe32(b + kLeafRecMask, params.recMask);
+    b[kLeafDupMask] = static_cast<char>(params.dupMask);
+    b[kLeafTrailMask] = static_cast<char>(params.trailMask);
+    b[kLeafRecBits] = static_cast<char>(params.recBits);
+    b[kLeafDupBits] = static_cast<char>(params.dupBits);
+    b[kLeafTrailBits] = static_cast<char>(params.trailBits);
+    b[kLeafEntryBytes] = static_cast<char>(params.entryBytes);
+}
+
+}  // namespace
+
+PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) const {
+    PageBytes p = buf_;
+    putLeafHead(p.data(), attributes, count_, left, right, free_, params_);
     return p;
 }
 
@@ -174,18 +183,7 @@ std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t 
         free -= needed;
         prev = &en.key;
     }
-    putLe16(b + 0, attributes);
-    putLe16(b + 2, static_cast<uint16_t>(entries.size()));
-    putLe32(b + 4, left);
-    putLe32(b + 8, right);
-    putLe16(b + kLeafFree, static_cast<uint16_t>(free));
-    putLe32(b + kLeafRecMask, params.recMask);
-    b[kLeafDupMask] = static_cast<char>(params.dupMask);
-    b[kLeafTrailMask] = static_cast<char>(params.trailMask);
-    b[kLeafRecBits] = static_cast<char>(params.recBits);
-    b[kLeafDupBits] = static_cast<char>(params.dupBits);
-    b[kLeafTrailBits] = static_cast<char>(params.trailBits);
-    b[kLeafEntryBytes] = static_cast<char>(params.entryBytes);
+    putLeafHead(b, attributes, static_cast<uint32_t>(entries.size()), left, right, free, params);
     return p;
 }
 
