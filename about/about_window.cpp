@@ -20,15 +20,6 @@ constexpr const char* kCredit = "-  La Velmora team";
 
 const kit::Rgb kTextColour{26, 52, 107};
 
-kit::FontSpec font(const char* family, int points, bool bold, bool italic) {
-    kit::FontSpec f;
-    f.family = family;
-    f.points = points;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
 kit::WindowSpec windowSpec() {
     kit::WindowSpec w;
     w.name = kAboutWindow;
@@ -69,7 +60,7 @@ void defineLine(const char* name, int col, int row, const std::string& text) {
     s.col = col;
     s.row = row;
     s.text = text;
-    s.font = font("Arial", 10, true, true);
+    s.font = kit::fontOf("Arial", 10, true, true);
     s.fontColor = kTextColour;
     s.transparent = true;
     s.autosize = true;
@@ -94,7 +85,7 @@ void defineTitleAndPicture() {
     title.width = 550;
     title.height = 110;
     title.text = "'La Velmora'  Player  v 1.00";
-    title.font = font("Arial", 20, true, true);
+    title.font = kit::fontOf("Arial", 20, true, true);
     title.fontColor = kTextColour;
     title.transparent = true;
     kit::DEFINELABEL(title, kAboutWindow);
@@ -108,7 +99,7 @@ void defineCreditAndLink() {
     credit.width = 245;
     credit.height = 20;
     credit.text = kCredit;
-    credit.font = font("Arial", 9, true, true);
+    credit.font = kit::fontOf("Arial", 9, true, true);
     credit.fontColor = kTextColour;
     kit::DEFINELABEL(credit, kAboutWindow);
 
@@ -120,7 +111,7 @@ void defineCreditAndLink() {
     mail.height = 24;
     mail.text = kMailAddress;
     mail.address = kMailAddress;
-    mail.font = font("Arial", 9, true, true);
+    mail.font = kit::fontOf("Arial", 9, true, true);
     mail.font.underline = true;
     mail.fontColor = kTextColour;
     mail.transparent = true;
@@ -145,9 +136,10 @@ rt::Value ABOUT_EN() {
     });
 
     frame.setLine(__LINE__);
-    defineFrame("BOX_IN00", 15, 16, 545, 355, font("Ms Sans Serif", 11, true, true), false);
-    defineFrame("BOX_IN01", 33, 74, 175, 255, font("Ms Sans Serif", 11, false, false), true);
-    defineFrame("BOX_IN02", 225, 72, 316, 255, font("Ms Sans Serif", 11, false, false), true);
+    defineFrame("BOX_IN00", 15, 16, 545, 355, kit::fontOf("Ms Sans Serif", 11, true, true), false);
+    defineFrame("BOX_IN01", 33, 74, 175, 255, kit::fontOf("Ms Sans Serif", 11, false, false), true);
+    defineFrame("BOX_IN02", 225, 72, 316, 255, kit::fontOf("Ms Sans Serif", 11, false, false),
+                true);
 
     frame.setLine(__LINE__);
     defineTitleAndPicture();

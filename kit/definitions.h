@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::kit {
 
@@ -19,6 +20,16 @@ struct FontSpec {
     int points = 0;      // 0: the family's default size
     bool bold = false, italic = false, underline = false, strikeout = false;
 };
+
+// A font of that family and size, in bold and italic as asked.
+inline FontSpec fontOf(std::string family, int points, bool bold, bool italic) {
+    FontSpec f;
+    f.family = std::move(family);
+    f.points = points;
+    f.bold = bold;
+    f.italic = italic;
+    return f;
+}
 
 enum class WindowKind {
     Main,   // the program's one main window; releasing it ends the process

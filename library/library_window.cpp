@@ -33,15 +33,6 @@ kit::Action apoyoxBlock(int line, std::function<void()> body) {
     return player::block("APOYOX", line, std::move(body));
 }
 
-kit::FontSpec arial9BoldItalic() {
-    kit::FontSpec f;
-    f.family = "Arial";
-    f.points = 9;
-    f.bold = true;
-    f.italic = true;
-    return f;
-}
-
 // Steps 1 and 2: area 1 the name table as IMAGEX, area 2 the path table as IMAGE, each with
 // its index file, whose tag NOME orders it; both stand on their first record.
 void openTables(rt::ProcScope& frame) {
@@ -117,7 +108,7 @@ kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* head
     b.header = header;
     b.columnWidth = 690;
     b.value = 1;
-    b.font = arial9BoldItalic();
+    b.font = kit::fontOf("Arial", 9, true, true);
     b.fontColor = kit::Rgb{0, 0, 107};
     b.background = kit::Rgb{255, 255, 211};
     b.tooltip = tooltip;
@@ -178,7 +169,7 @@ void defineButtons(rt::ProcScope& frame) {
         b.caption = d.caption;
         b.picture = d.picture;
         b.tooltip = d.tooltip;
-        b.font = arial9BoldItalic();
+        b.font = kit::fontOf("Arial", 9, true, true);
         b.action = apoyoxBlock(__LINE__, d.action);
         kit::DEFINEOWNERBUTTON(b, kLibraryWindow);
     }

@@ -17,15 +17,6 @@ kit::Action mainBlock(int line, std::function<void()> body) {
     return block("MAIN", line, std::move(body));
 }
 
-kit::FontSpec arial11BoldItalic() {
-    kit::FontSpec f;
-    f.family = "Arial";
-    f.points = 11;
-    f.bold = true;
-    f.italic = true;
-    return f;
-}
-
 kit::WindowSpec windowSpec(int initLine) {
     kit::WindowSpec w;
     w.name = kMainWindow;
@@ -114,7 +105,7 @@ void defineLabels(rt::ProcScope& main) {
     marquee.width = 294;
     marquee.height = 19;
     marquee.text = " ";
-    marquee.font = arial11BoldItalic();
+    marquee.font = kit::fontOf("Arial", 11, true, true);
     marquee.fontColor = kit::Rgb{17, 10, 106};
     marquee.background = kit::Rgb{59, 223, 253};
     kit::DEFINELABEL(marquee, kMainWindow);
@@ -162,7 +153,7 @@ void defineVolume(rt::ProcScope& main) {
     level.width = 20;
     level.height = 17;
     level.text = " 5";
-    level.font = arial11BoldItalic();
+    level.font = kit::fontOf("Arial", 11, true, true);
     level.fontColor = kit::Rgb{255, 234, 0};
     level.background = kit::Rgb{0, 0, 0};
     kit::DEFINELABEL(level, kMainWindow);
