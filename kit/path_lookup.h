@@ -1,15 +1,16 @@
-// File names from the program use "\" or "/" as the folder separator and are matched without
-// regard to letter case: each component is taken as written when it exists, otherwise the
-// folder entry that matches it case-insensitively (letters a to z only).
+// File names from the program use "\" or "/" as the folder separator and reach their entry by
+// the file-name rule of paths/resolve.h, relative names against the current folder.
 #pragma once
 
 #include <QString>
 #include <string_view>
 
+#include "paths/resolve.h"
+
 namespace velmora::kit {
 
-// The path of the existing file or folder that name designates, relative names against the
-// current folder; an empty string when there is none.
-QString resolvePath(std::string_view name);
+// The path of the existing entry of the wanted kind that name designates; an empty string when
+// there is none.
+QString resolvePath(std::string_view name, paths::Want want = paths::Want::File);
 
 }  // namespace velmora::kit

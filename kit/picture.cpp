@@ -10,6 +10,7 @@
 #include "kit/names.h"
 #include "kit/path_lookup.h"
 #include "kit/text.h"
+#include "paths/file_names.h"
 
 namespace velmora::kit {
 
@@ -19,8 +20,7 @@ const QStringList kBitmapExts = {"bmp"};
 const QStringList kPictureExts = {"jpg", "jpeg", "gif"};
 
 std::string lastComponent(std::string_view name) {
-    const size_t cut = name.find_last_of("\\/");
-    return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+    return paths::nameOf(paths::withSlashes(name));
 }
 
 QImage readImage(const QString& path) {

@@ -1,6 +1,7 @@
 #include "library/import.h"
 
 #include "kit/facade.h"
+#include "paths/file_names.h"
 #include "player/commands/song_tables.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/value.h"
@@ -37,18 +38,6 @@ size_t rotated(size_t k, size_t n) {
 const std::vector<kit::FileFilter>& importFilters() {
     static const std::vector<kit::FileFilter> filters{{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}};
     return filters;
-}
-
-std::string fileNameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string folderOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    if (slash == 0) return "/";
-    return std::string(path.substr(0, slash));
 }
 
 void F_IMPORTAR() {
@@ -127,12 +116,12 @@ void F_IMPORTAR() {
         rt::assign("M_RAT", Value::integer(lastSlashPosition(path)));
         tb::DBSELECTAREA(Value("2"));
         tb::DBAPPEND();
-        tb::assignField("NOME", Value(fileNameOf(path)));
+        tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
     }
 
     // 10.
     frame.setLine(__LINE__);
-    rt::assign("P_GETFILE", Value(folderOf(paths.front())));
+    rt::assign("P_GETFILE", Value(velmora::paths::folderOf(paths.front())));
 
     // 11.
     frame.setLine(__LINE__);

@@ -9,13 +9,13 @@
 //
 // The dialog starts in P_GETFILE: the user's documents folder when it is empty (the library
 // window empties it at each opening), afterwards the folder of the first file of the previous
-// import. A cancelled dialog appends nothing and leaves only ARQ open, in area 1; OPENBASEX is
-// not run then. Results of the table operations are not tested: a table that cannot be opened
-// ends the program through the error stop. A path longer than NOME is stored cut to its width.
+// import (paths::folderOf: "/" for a file in the root folder). A cancelled dialog appends nothing
+// and leaves only ARQ open, in area 1; OPENBASEX is not run then. Results of the table operations
+// are not tested: a table that cannot be opened ends the program through the error stop. A path
+// longer than NOME is stored cut to its width.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "kit/file_dialog.h"
@@ -26,13 +26,5 @@ void F_IMPORTAR();
 
 // The dialog's file types: "Files" and "mp3 Files", both "*.mp3".
 const std::vector<kit::FileFilter>& importFilters();
-
-// The name table's value for a path: the text after its last "/", the whole path without one.
-std::string fileNameOf(std::string_view path);
-
-// The next import's start folder for a path: the text before its last "/", without a trailing
-// "/"; "/" for a file in the root folder, so the next dialog starts there rather than in the
-// documents folder; "" for a path without "/".
-std::string folderOf(std::string_view path);
 
 }  // namespace velmora::library

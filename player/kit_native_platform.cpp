@@ -16,6 +16,7 @@
 #include "kit/path_lookup.h"
 #include "kit/picture.h"
 #include "kit/window.h"
+#include "paths/file_names.h"
 
 namespace velmora::player {
 
@@ -289,12 +290,11 @@ native::Answer KitNativePlatform::screenMetric(native::ScreenMetric which) {
 
 native::Answer KitNativePlatform::moveFile(const char* from, const char* to) {
     if (!from || !to) return 0;
-    const QString source = kit::resolvePath(from);
-    if (source.isEmpty() || !kit::resolvePath(to).isEmpty()) return 0;  // never overwrites
-    std::string target(to);
-    for (char& c : target)
-        if (c == '\\') c = '/';
-    return std::rename(source.toLocal8Bit().constData(), target.c_str()) == 0 ? 1 : 0;
+    const QString source = kit::resolvePath(from, paths::Want::Any);
+    if (source.isEmpty() || !kit::resolvePath(to, paths::Want::Any).isEmpty())
+        return 0;  // never overwrites
+    const std::string target = paths::withSlashes(to);
+    return std::rename(QFile::encodeName(source).constData(), target.c_str()) == 0 ? 1 : 0;
 }
 
 native::Answer KitNativePlatform::codePage() {

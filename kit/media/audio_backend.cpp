@@ -9,9 +9,9 @@
 
 #include "kit/media/audio_device.h"
 #include "kit/media/mp3_source.h"
-#include "kit/media/resolve_path.h"
 #include "kit/media/song_feed.h"
 #include "kit/media/volume.h"
+#include "paths/resolve.h"
 
 namespace velmora::media {
 
@@ -82,7 +82,7 @@ class AudioBackend : public MediaBackend {
   private:
     static std::unique_ptr<SongFeed> load(const std::string& path, std::string* why) {
         if (path.empty()) return nullptr;
-        std::optional<std::string> file = resolvePath(path);
+        std::optional<std::string> file = paths::resolve(path, paths::Want::File);
         if (!file) {
             *why = "the file does not exist";
             return nullptr;

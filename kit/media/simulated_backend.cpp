@@ -4,21 +4,9 @@
 
 #include "kit/clock.h"
 #include "kit/media/volume.h"
+#include "paths/resolve.h"
 
 namespace velmora::media {
-
-namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
 
 SimulatedBackend::SimulatedBackend(std::map<std::string, int64_t> lengths)
     : lengths_(std::move(lengths)) {}
@@ -39,10 +27,12 @@ void SimulatedBackend::settle() const {
 
 void SimulatedBackend::open(const std::string& path) {
     calls_.push_back("open " + path);
-    auto entry = lengths_.find(path);
-    if (entry == lengths_.end())
-        entry = std::find_if(lengths_.begin(), lengths_.end(),
-                             [&](const auto& e) { return sameIgnoringCase(e.first, path); });
+    // The entries stand for files: a path picks one by the same rule as on a disk.
+    std::vector<std::string> names;
+    for (const auto& e : lengths_)
+        names.push_back(e.first);
+    const std::optional<std::string> picked = paths::pickName(path, names);
+    auto entry = picked ? lengths_.find(*picked) : lengths_.end();
     playing_ = started_ = false;
     position_ = 0;
     since_ = now();

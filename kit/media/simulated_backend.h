@@ -1,8 +1,9 @@
 // A back end without sound or files, for tests of the playing loop: each path a test names has
 // a length, and the position advances with kit::clock() while the song plays.
 //
-// Paths match their entry without regard to ASCII letter case (Play upper-cases them); a path
-// with no entry is unplayable and reported like a missing file.
+// A path reaches its entry by the file-name rule of paths/resolve.h (the exact entry first, else
+// the one equal to it without regard to case); a path with no entry is unplayable and reported
+// like a missing file.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "player/commands/song_tables.h"
 
+#include "paths/resolve.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/variables.h"
 #include "player/tables/cdx/orders.h"
@@ -12,10 +13,14 @@ namespace tb = velmora::tables;
 
 namespace {
 
-// FILE() and FERASE(): an existing index file is deleted; a failed deletion is ignored.
+// FILE() and FERASE() of an index file: every file whose name equals it without regard to
+// case is deleted, so no stale copy in another letter case survives to be opened with its table
+// later. A failed deletion is ignored; one held by another process (a second copy of the
+// player holds its bags) is not deleted at all and stays as it is.
 void eraseIfPresent(const char* name) {
     auto& fs = tb::io::fileSystem();
-    if (auto path = fs.resolve(name)) fs.remove(*path);
+    for (const std::string& path : paths::caseVariants(name, paths::Want::File))
+        fs.remove(path);
 }
 
 // Steps 3 and 5: the table in a new area, a plain condition over all records, the tag NOME.

@@ -65,10 +65,12 @@ bool startSongAtCursor(rt::ProcScope& frame) {
     skipWrapping();
     frame.setLine(__LINE__);
     selectArea(kPathArea);
-    const rt::Value path = rt::UPPER(rt::Value(trimmedNome()));
-    rt::assign("CFILED", path);
+    // CFILED keeps the upper-cased path, but the song opens by the path as stored: on a file
+    // system whose names are case-sensitive the upper-cased name may be another file, or none.
+    const std::string path = trimmedNome();
+    rt::assign("CFILED", rt::UPPER(rt::Value(path)));
     frame.setLine(__LINE__);
-    mediaOpen(path.isText() ? path.text() : std::string());
+    mediaOpen(path);
     mediaPlay();
     rt::assign("NLENGTH", rt::Value::integer(mediaLength()));
     return belowLength();

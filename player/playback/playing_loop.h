@@ -3,8 +3,8 @@
 //
 // Each pass: the name at the name table's cursor becomes the song text (FICHNEW) and the
 // marquee steps; the name table moves one on (wrapping), so while a song plays its cursor stands
-// one record ahead of the path table's; the path at the path table's cursor, trimmed and
-// upper-cased, becomes CFILED and is opened and played, and its length is read once into
+// one record ahead of the path table's; the path at the path table's cursor, trimmed, is opened
+// and played as stored (CFILED holds it upper-cased), and its length is read once into
 // NLENGTH, a variable local to the loop. Then the loop polls (poll.h) while the position is below
 // NLENGTH, and moves the path table one on (wrapping). Every other command, the marquee timer
 // and the slider run inside those polls.

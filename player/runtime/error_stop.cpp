@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "paths/file_names.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/host.h"
 #include "player/runtime/settings.h"
@@ -25,7 +26,7 @@ constexpr const char* kStyle =
 
 struct StopState {
     bool firstError = true;
-    std::string folder;  // the executable's folder, without a trailing "/"
+    std::string folder;  // the executable's folder (paths::folderOf)
 };
 StopState& state() {
     static StopState s;
@@ -44,14 +45,9 @@ std::string clockTime(const LocalTime& t) {
     return two(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
 }
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // The existing entry of that name in the executable's folder (any letter case), else the name.
 std::string inLogFolder(const char* name) {
-    std::string path = state().folder + "/" + name;
+    std::string path = paths::joinPath(state().folder, name);
     return host().findFile(path).value_or(path);
 }
 
@@ -59,7 +55,7 @@ std::string inLogFolder(const char* name) {
 // is reported in a box of its own; one that exists but cannot be written is passed over quietly.
 std::unique_ptr<LogFile> openLog() {
     Host& h = host();
-    std::string path = state().folder + "/ErrorLog.htm";
+    std::string path = paths::joinPath(state().folder, "ErrorLog.htm");
     if (auto existing = h.findFile(path)) return h.openForAppend(*existing);
     std::unique_ptr<LogFile> log = h.createFile(path);
     if (!log) {
@@ -138,7 +134,7 @@ void errorStop(const ErrorRecord& e) {
 
 void installErrorStop() {
     state().firstError = true;
-    state().folder = folderOf(host().executablePath());
+    state().folder = paths::folderOf(host().executablePath());
     setErrorHandler(programErrorHandler);
     setFaultHandler(writeFaultReport);
 }
@@ -147,7 +143,7 @@ std::string errorLogPath() {
     return inLogFolder("ErrorLog.htm");
 }
 std::string errorLogShownPath() {
-    return upperAscii(state().folder) + "/ErrorLog.htm";
+    return paths::joinPath(upperAscii(state().folder), "ErrorLog.htm");
 }
 std::string faultReportPath() {
     return inLogFolder("error.log");
@@ -155,7 +151,7 @@ std::string faultReportPath() {
 
 void writeFaultReport(int number, const std::string& text) {
     Host& h = host();
-    std::string path = state().folder + "/error.log";
+    std::string path = paths::joinPath(state().folder, "error.log");
     std::unique_ptr<LogFile> report;
     if (auto existing = h.findFile(path))
         report = h.openForAppend(*existing);

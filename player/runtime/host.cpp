@@ -1,6 +1,5 @@
 #include "player/runtime/host.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "player/runtime/text.h"
+#include "paths/resolve.h"
 
 namespace velmora::rt {
 
@@ -90,24 +89,7 @@ std::string SystemHost::executablePath() {
 }
 
 std::optional<std::string> SystemHost::findFile(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return path;
-    size_t slash = path.rfind('/');
-    std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return std::nullopt;
-    std::optional<std::string> found;
-    while (dirent* e = ::readdir(dir)) {
-        if (equalsNoCase(e->d_name, name)) {
-            found = slash == std::string::npos ? std::string(e->d_name)
-                                               : path.substr(0, slash + 1) + e->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    return paths::findEntry(path);
 }
 
 std::unique_ptr<LogFile> SystemHost::createFile(const std::string& path) {

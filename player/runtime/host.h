@@ -43,8 +43,7 @@ class Host {
     virtual LocalTime now() = 0;
     // The real path of the program's executable file (links resolved).
     virtual std::string executablePath() = 0;
-    // The existing entry that path names: the exact name first, else the entry of its folder that
-    // matches without regard to letter case.
+    // The existing entry that path names, a plain file first (paths::findEntry).
     virtual std::optional<std::string> findFile(const std::string& path) = 0;
     // A new file; null when it cannot be created (it exists, or the folder cannot be written).
     virtual std::unique_ptr<LogFile> createFile(const std::string& path) = 0;

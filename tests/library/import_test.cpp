@@ -12,25 +12,6 @@
 namespace velmora::library::testing {
 namespace {
 
-TEST(ImportNames, FileNameAndNextStartFolderOfAPath) {
-    struct Case {
-        const char* path;
-        const char* name;
-        const char* folder;
-    } cases[] = {
-        {"/home/u/Music/a.mp3", "a.mp3", "/home/u/Music"},
-        {"/a.mp3", "a.mp3", "/"},
-        {"//a.mp3", "a.mp3", "/"},
-        {"//server/share/a.mp3", "a.mp3", "//server/share"},
-        {"/m/folder.d/", "", "/m/folder.d"},
-        {"a.mp3", "a.mp3", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
-        EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
-    }
-}
-
 TEST_F(ImportTest, OneFileGivesOneRecordInEachTable) {
     chooser.push_back({"/home/u/Music/Blue Song.mp3"});
     F_IMPORTAR();

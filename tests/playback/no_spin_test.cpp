@@ -30,7 +30,7 @@ TEST_F(NoSpin, UnplayablePathsEachCostOnePollThenPlayReturns) {
     startPlayer({{"/music/a.mp3", -1}, {"/music/b.mp3", -1}, {"/music/c.mp3", -1}});
     EXPECT_TRUE(play(50));
     EXPECT_EQ(polls.size(), 3u);
-    EXPECT_EQ(opened(), (std::vector<std::string>{"/MUSIC/A.MP3", "/MUSIC/B.MP3", "/MUSIC/C.MP3"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"}));
     EXPECT_EQ(notices.size(), 3u);  // each failure reported by the back end
     EXPECT_TRUE(host_->boxes.empty());
 }

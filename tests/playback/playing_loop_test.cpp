@@ -53,9 +53,9 @@ TEST_F(PlayingLoop, PlayRightAfterStartShowsTheFirstNameAndPlaysTheFirstPath) {
     EXPECT_EQ(text("FICHNEW"), "one.mp3");
     EXPECT_EQ(number("NCTEFEITO"), 2);
     EXPECT_EQ(marquee(), "on");
-    // The first path in full-path order, trimmed and upper-cased.
+    // The first path in full-path order, trimmed: opened as stored, upper-cased in CFILED.
     EXPECT_EQ(text("CFILED"), "/SONGS/A/TWO.MP3");
-    EXPECT_EQ(opened(), std::vector<std::string>{"/SONGS/A/TWO.MP3"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"/songs/a/two.mp3"});
     EXPECT_EQ(backend->openPath(), "/songs/a/two.mp3");
     EXPECT_TRUE(backend->playing());
     EXPECT_EQ(polls[0].length, 3000);
@@ -63,6 +63,27 @@ TEST_F(PlayingLoop, PlayRightAfterStartShowsTheFirstNameAndPlaysTheFirstPath) {
     // own first record ("one.mp3", record 1), on "three.mp3" (record 3).
     EXPECT_EQ(polls[0].pathRecord, 2);
     EXPECT_EQ(polls[0].nameRecord, 3);
+}
+
+TEST_F(PlayingLoop, PlayOpensTheSongByThePathAsStored) {
+    // The folder holds song.mp3 and SONG.mp3; the library only song.mp3. Play and the loop open
+    // the file the library names, as Reverse does, not the one its upper-cased path would pick.
+    lengths_["/music/SONG.mp3"] = 7000;
+    startPlayer({{"/music/song.mp3", 2000}});
+    EXPECT_FALSE(play(3));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"/music/song.mp3", "/music/song.mp3"}));
+    EXPECT_EQ(polls[0].playing, "/music/song.mp3");
+    EXPECT_EQ(polls[0].length, 2000);
+    ANTERIOR();
+    EXPECT_EQ(backend->openPath(), "/music/song.mp3");
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PlayingLoop, TheBalloonOfAnUnplayableSongNamesItsPathAsStored) {
+    startPlayer({{"/music/Gone.mp3", -1}});
+    EXPECT_TRUE(play(5));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("\"/music/Gone.mp3\""), std::string::npos) << notices[0];
 }
 
 TEST_F(PlayingLoop, BothTablesWrapAndTheNameTableStandsOneAhead) {
@@ -155,8 +176,8 @@ TEST_F(PlayingLoop, AfterSteppingTheLoopStillWaitsForTheLengthOfTheSongItStarted
     for (size_t i = 2; i < 8; ++i)
         EXPECT_EQ(polls[i].playing, song('c')) << "poll " << i + 1;
     EXPECT_EQ(polls[7].pathRecord, 3);
-    EXPECT_EQ(opened(), (std::vector<std::string>{"/MUSIC/A.MP3", "/MUSIC/B.MP3", song('c'),
-                                                  song('d'), "/MUSIC/A.MP3", "/MUSIC/B.MP3"}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{song('a'), song('b'), song('c'), song('d'),
+                                                  song('a'), song('b')}));
     EXPECT_EQ(polls[11].playing, song('d'));
     EXPECT_EQ(polls[12].playing, song('a'));
 
@@ -193,8 +214,8 @@ TEST_F(PlayingLoop, PlayDuringPlaybackRestartsTheSongWithoutNesting) {
                                             name('a'), name('b'), name('c')};
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(polls[i].songText, texts[i]) << "poll " << i + 1;
-    std::vector<std::string> starts(6, "/MUSIC/A.MP3");
-    starts.push_back("/MUSIC/B.MP3");
+    std::vector<std::string> starts(6, song('a'));
+    starts.push_back(song('b'));
     EXPECT_EQ(opened(), starts);
     // The depth of nested calls is the same at every poll.
     for (const auto& p : polls)

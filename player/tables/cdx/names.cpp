@@ -1,23 +1,20 @@
 #include "player/tables/cdx/names.h"
 
+#include "paths/file_names.h"
 #include "player/runtime/text.h"
 
 namespace velmora::tables::cdx {
 
 NameParts splitName(std::string_view path) {
     NameParts p;
-    size_t slash = path.find_last_of('/');
-    std::string_view leaf = path;
-    if (slash != std::string_view::npos) {
-        p.folder = std::string(path.substr(0, slash + 1));
-        leaf = path.substr(slash + 1);
-    }
+    p.folder = paths::folderOf(path);
+    const std::string leaf = paths::nameOf(path);
     size_t dot = leaf.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) {
-        p.base = std::string(leaf);
+    if (dot == std::string::npos || dot == 0) {
+        p.base = leaf;
     } else {
-        p.base = std::string(leaf.substr(0, dot));
-        p.ext = std::string(leaf.substr(dot));
+        p.base = leaf.substr(0, dot);
+        p.ext = leaf.substr(dot);
     }
     return p;
 }
@@ -31,7 +28,7 @@ std::string bagFileName(std::string_view name) {
 
 std::string productionBagPath(std::string_view tablePath) {
     NameParts p = splitName(tablePath);
-    return p.folder + p.base + ".cdx";
+    return paths::joinPath(p.folder, p.base + ".cdx");
 }
 
 bool isProductionBag(std::string_view bagName, std::string_view tableFileName) {

@@ -13,7 +13,7 @@
 namespace velmora::tables::cdx {
 
 struct NameParts {
-    std::string folder;  // "" when none, else with its trailing "/"
+    std::string folder;  // paths::folderOf: "" when none
     std::string base;
     std::string ext;  // with its dot; "" when none
 };

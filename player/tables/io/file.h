@@ -5,8 +5,8 @@
 // processes) plus an in-process registry, so a second opener is refused with code 32 while a table
 // is open. A test file system can fail the N-th write, cut a write short or refuse an open.
 //
-// Operating-system codes reported in osCode: 2 file not found, 3 path not found, 32 the file is
-// held by another opener or may not be opened for writing; other errno values pass unchanged.
+// Operating-system codes reported in osCode are those of paths/os_code.h: 2 file not found, 3
+// path not found, 32 the file is held by another opener or may not be opened for writing.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +47,11 @@ class FileSystem {
     // REQUIRES: path names the file as the caller means it; letter case is resolved here.
     // On failure returns null and sets *osCode.
     virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* osCode) = 0;
+    // Deletes the plain file that path names, unless another opener holds it (a file held
+    // exclusively stays where it is, as it would where the file cannot be deleted while open).
+    // False when nothing was deleted.
     virtual bool remove(const std::string& path) = 0;
-    // The existing entry that path names: the exact name first, else the entry of its folder
-    // that matches without regard to letter case (each folder component likewise).
+    // The existing plain file that path names, by the file-name rule of paths/resolve.h.
     virtual std::optional<std::string> resolve(const std::string& path) = 0;
 };
 

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <utility>
 
-#include "player/tables/io/resolve_path.h"
+#include "paths/file_names.h"
+#include "paths/os_code.h"
+#include "paths/resolve.h"
 
 namespace velmora::tables::io {
 
@@ -123,72 +125,32 @@ class PosixFile final : public File {
     int lastOsCode_ = 0;
 };
 
-// 3 when the folder of `path` does not exist (case-insensitively), else 2.
-int missingCode(const std::string& path) {
-    std::string folder = folderOf(path);
-    if (folder.empty()) return 2;
-    return resolveCaseInsensitive(folder) ? 2 : 3;
-}
-
 }  // namespace
-
-int osCodeFromErrno(int err) {
-    switch (err) {
-        case ENOENT:
-            return 2;
-        case ENOTDIR:
-            return 3;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case ETXTBSY:
-        case EWOULDBLOCK:
-            return 32;
-        default:
-            return err;
-    }
-}
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mode, int* osCode) {
     int dummy = 0;
     if (!osCode) osCode = &dummy;
     *osCode = 0;
-    std::optional<std::string> resolved = resolveCaseInsensitive(path);
-    std::string target;
-    int flags = O_CLOEXEC;
-    if (mode == OpenMode::CreateExclusive) {
-        if (resolved) {
-            target = *resolved;
-        } else {
-            std::string folder = folderOf(path);
-            std::optional<std::string> dir =
-                folder.empty() ? std::optional<std::string>("") : resolveCaseInsensitive(folder);
-            if (!dir) {
-                *osCode = 3;
-                return nullptr;
-            }
-            target = dir->empty() ? leafOf(path)
-                                  : (dir->back() == '/' ? *dir : *dir + "/") + leafOf(path);
-        }
-        flags |= O_RDWR | O_CREAT;
-    } else {
-        if (!resolved) {
-            *osCode = missingCode(path);
-            return nullptr;
-        }
-        target = *resolved;
-        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR;
+    // A folder of the name is opened too, and refused below as a file that may not be opened.
+    const bool create = mode == OpenMode::CreateExclusive;
+    std::optional<std::string> target = create ? paths::createTarget(path) : paths::findEntry(path);
+    if (!target) {
+        *osCode = create ? 3 : paths::osCodeOf(ENOENT, path);
+        return nullptr;
     }
-
-    int fd = ::open(target.c_str(), flags, 0644);
+    int flags = O_CLOEXEC;
+    if (create)
+        flags |= O_RDWR | O_CREAT;
+    else
+        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR;
+    int fd = ::open(target->c_str(), flags, 0644);
     if (fd < 0) {
-        *osCode = osCodeFromErrno(errno);
+        *osCode = paths::osCodeOf(errno);
         return nullptr;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        *osCode = S_ISDIR(st.st_mode) ? 32 : osCodeFromErrno(errno);
+        *osCode = S_ISDIR(st.st_mode) ? 32 : paths::osCodeOf(errno);
         ::close(fd);
         return nullptr;
     }
@@ -207,22 +169,40 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mo
     }
     // Emptied only once the lock is held, so a file another opener holds is never cut.
     if (mode == OpenMode::CreateExclusive && ::ftruncate(fd, 0) != 0) {
-        *osCode = osCodeFromErrno(errno);
+        *osCode = paths::osCodeOf(errno);
         ::flock(fd, LOCK_UN);
         ::close(fd);
         registry().release(key);
         return nullptr;
     }
-    return std::make_unique<PosixFile>(fd, target, key);
+    return std::make_unique<PosixFile>(fd, *target, key);
 }
 
 bool PosixFileSystem::remove(const std::string& path) {
-    std::optional<std::string> resolved = resolveCaseInsensitive(path);
-    return resolved && ::unlink(resolved->c_str()) == 0;
+    std::optional<std::string> resolved = paths::resolve(path, paths::Want::File);
+    if (!resolved) return false;
+    // A file another opener holds stays where it is: one this process holds, or one whose lock
+    // another process holds. The lock is kept until the name is gone, so nobody opens it between.
+    int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    bool removed = false;
+    if (::fstat(fd, &st) == 0) {
+        OpenRegistry::Key key{st.st_dev, st.st_ino};
+        if (registry().acquire(key, true)) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                removed = ::unlink(resolved->c_str()) == 0;
+                ::flock(fd, LOCK_UN);
+            }
+            registry().release(key);
+        }
+    }
+    ::close(fd);
+    return removed;
 }
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {
-    return resolveCaseInsensitive(path);
+    return paths::resolve(path, paths::Want::File);
 }
 
 namespace {

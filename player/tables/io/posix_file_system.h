@@ -17,8 +17,4 @@ class PosixFileSystem final : public FileSystem {
     std::optional<std::string> resolve(const std::string& path) override;
 };
 
-// The operating-system code the engine reports for errno: 2 file not found, 3 path not found,
-// 32 held by another opener or refused for writing; others unchanged.
-int osCodeFromErrno(int err);
-
 }  // namespace velmora::tables::io

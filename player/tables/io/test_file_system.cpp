@@ -1,10 +1,9 @@
 #include "player/tables/io/test_file_system.h"
 
-#include <strings.h>
 #include <cerrno>
 
+#include "paths/file_names.h"
 #include "player/tables/io/posix_file_system.h"
-#include "player/tables/io/resolve_path.h"
 
 namespace velmora::tables::io {
 
@@ -62,7 +61,7 @@ void TestFileSystem::refuseOpen(const std::string& leafName, int osCode) {
 }
 
 std::unique_ptr<File> TestFileSystem::open(const std::string& path, OpenMode mode, int* osCode) {
-    if (!refusedLeaf_.empty() && strcasecmp(leafOf(path).c_str(), refusedLeaf_.c_str()) == 0) {
+    if (!refusedLeaf_.empty() && paths::sameNameNoCase(paths::nameOf(path), refusedLeaf_)) {
         if (osCode) *osCode = refusedCode_;
         return nullptr;
     }

@@ -16,14 +16,9 @@ std::string memFileName(std::string_view given);
 // The name as a local path: "\" becomes "/"; a name without a folder is in the current folder.
 std::string localPath(std::string_view name);
 
-// Existing entries are found with io::resolveCaseInsensitive, as the tables' files are.
-
-// Where a file of that name is to be created: the existing entry of any letter case when there
-// is one, else the name in its resolved folder.
-std::string resolveForCreate(const std::string& path);
-
-// The operating-system code reported for a failed open: 2 file not found, 3 path not found, 32
-// held by another opener, access denied or not a plain file; other errno values unchanged.
-int osCodeOf(int err, const std::string& path);
+// The plain file that path names, by the file-name rule of paths/resolve.h: what FILE counts as
+// present. The save writes to paths::createTarget() and the restore reads paths::findEntry(),
+// which pick that same file whenever there is one.
+std::optional<std::string> existingFile(const std::string& path);
 
 }  // namespace velmora::tables::memvar

@@ -7,11 +7,12 @@
 
 #include <cerrno>
 
+#include "paths/os_code.h"
+#include "paths/resolve.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/error.h"
 #include "player/runtime/text.h"
 #include "player/runtime/variables.h"
-#include "player/tables/io/resolve_path.h"
 #include "player/tables/memvar/mem_path.h"
 #include "player/tables/memvar/mem_record.h"
 #include "player/tables/memvar/name_mask.h"
@@ -93,10 +94,7 @@ bool storable(const rt::Value& v) {
 }  // namespace
 
 bool FILE(const std::string& name) {
-    auto found = io::resolveCaseInsensitive(localPath(name));
-    if (!found) return false;
-    struct stat st {};
-    return ::stat(found->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return existingFile(localPath(name)).has_value();
 }
 
 void MVSAVE(const std::vector<rt::Value>& args) {
@@ -108,10 +106,10 @@ void MVSAVE(const std::vector<rt::Value>& args) {
     int fd = -1;
     for (;;) {
         int err = 0;
-        std::string target = resolveForCreate(path);
+        std::string target = paths::createTarget(path).value_or(path);
         fd = createExclusive(target, &err);
         if (fd >= 0) break;
-        if (!fileError(rt::kGenCreate, 2006, fileName, osCodeOf(err, target))) return;
+        if (!fileError(rt::kGenCreate, 2006, fileName, paths::osCodeOf(err, target))) return;
     }
     Fd file(fd);
     NameSelection selection(args[1].text(), args[2].logical());
@@ -151,10 +149,10 @@ rt::Value MVRESTORE(const std::vector<rt::Value>& args) {
     int fd = -1;
     for (;;) {
         int err = ENOENT;
-        auto found = io::resolveCaseInsensitive(path);
+        auto found = paths::findEntry(path);
         if (found) fd = openShared(*found, &err);
         if (fd >= 0) break;
-        if (!fileError(rt::kGenOpen, 2005, fileName, osCodeOf(err, found.value_or(path))))
+        if (!fileError(rt::kGenOpen, 2005, fileName, paths::osCodeOf(err, found.value_or(path))))
             return rt::Value(false);
     }
     Fd file(fd);
