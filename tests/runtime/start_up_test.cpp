@@ -106,6 +106,19 @@ TEST_F(StartUp, ALaterStartOnlyReadsTheSettingsFile) {
     EXPECT_TRUE(var("EXTRA").logical());  // a command-local variable of MAIN
 }
 
+TEST_F(StartUp, AFolderOfTheSettingsFilesNameLeavesTheFileBesideItAlone) {
+    // FILE is asked for TARVE3.MEM, the save and the restore for TARVE3.mem: all three decide
+    // on the plain file, so the user's text is neither overwritten nor missed.
+    std::filesystem::create_directory(work / "TARVE3.MEM");
+    std::string file = kFirstStartFile;
+    file.replace(32, 26, "The user's own song text.!");
+    writeBytes(work / "TARVE3.mem", file);
+    EXPECT_EQ(start(), -1);
+    EXPECT_EQ(readBytes(work / "TARVE3.mem"), file);
+    EXPECT_EQ(var("FICHNEW").text(), "The user's own song text.!");
+    EXPECT_TRUE(host->events.empty());
+}
+
 TEST_F(StartUp, ASettingsFileHeldByAnotherProgramFailsQuietly) {
     writeBytes(work / "TARVE3.MEM", kFirstStartFile);
     int holder = ::open((work / "TARVE3.MEM").c_str(), O_RDONLY);

@@ -1,8 +1,11 @@
 // OPENBASEX and CLOSEBASEX in a scratch folder holding the two song tables.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "player/commands/song_tables.h"
 #include "player/runtime/variables.h"
@@ -131,6 +134,55 @@ TEST_F(SongTablesTest, DamagedBagsLeftFromBeforeAreBuiltAnew) {
     EXPECT_FALSE(cdx("single.cdx"));
     EXPECT_TRUE(bagIsSound(dir.file("ARQ.cdx")));
     EXPECT_TRUE(bagIsSound(dir.file("SINGLE.cdx")));
+}
+
+TEST_F(SongTablesTest, EveryCaseVariantOfABagIsDeleted) {
+    // A stale bag in another letter case would open with its table and stop the program with
+    // "Corruption detected" at every start.
+    writeTables({"/m/one.mp3", "/m/two.mp3"});
+    for (const char* stale : {"ARQ.CDX", "Arq.cdx", "arq.CDX", "SINGLE.CDX", "Single.cdx"})
+        tb::testing::writeBytes(dir.file(stale), "garbage");
+    OPENBASEX();
+    EXPECT_TRUE(watch.errors.empty());
+    EXPECT_EQ(walkSelected(), (std::vector<long>{1, 2}));
+    CLOSEBASEX();
+    std::vector<std::string> bags;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() != ".DBF") bags.push_back(e.path().filename().string());
+    std::sort(bags.begin(), bags.end());
+    EXPECT_EQ(bags, (std::vector<std::string>{"ARQ.cdx", "SINGLE.cdx"}));
+    EXPECT_TRUE(bagIsSound(dir.file("ARQ.cdx")));
+    EXPECT_TRUE(bagIsSound(dir.file("SINGLE.cdx")));
+}
+
+TEST_F(SongTablesTest, BagsHeldByAnotherProcessStayAsTheyAre) {
+    writeTables({"/m/one.mp3", "/m/two.mp3"});
+    OPENBASEX();
+    CLOSEBASEX();
+    // Another copy of the player holds the tables and their bags, each under an exclusive lock.
+    const char* held[] = {"ARQ.DBF", "ARQ.cdx", "SINGLE.DBF", "SINGLE.cdx"};
+    std::vector<int> holders;
+    std::vector<std::string> before;
+    for (const char* name : held) {
+        holders.push_back(::open(dir.file(name).c_str(), O_RDWR));
+        ASSERT_EQ(::flock(holders.back(), LOCK_EX | LOCK_NB), 0) << name;
+        before.push_back(tb::testing::readBytes(dir.file(name)));
+    }
+    try {
+        OPENBASEX();
+        ADD_FAILURE() << "no stopping error";
+    } catch (const StopError& e) {
+        EXPECT_EQ(e.record.subsystem, "DBCMD");
+        EXPECT_EQ(e.record.subCode, 2001);
+        EXPECT_EQ(e.record.operation, "ORDCREATE");
+    }
+    ASSERT_EQ(watch.errors.size(), 2u);  // the quiet open error of ARQ.dbf, then the stop
+    EXPECT_EQ(watch.errors[0].osCode, 32);
+    for (size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_EQ(tb::testing::readBytes(dir.file(held[i])), before[i]) << held[i];
+        ::close(holders[i]);
+    }
+    EXPECT_TRUE(bagIsSound(dir.file("ARQ.cdx")));
 }
 
 TEST_F(SongTablesTest, TwiceInARowLeavesTheSameState) {
