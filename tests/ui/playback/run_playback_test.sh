@@ -13,9 +13,9 @@ set -u
 velmora=$1
 dbftool=$2
 source_dir=$3
-fixtures="$source_dir/tests/media/fixtures"
 
 . "${0%/*}/../display_session.sh"
+. "${0%/*}/../three_songs.sh"
 need_tools Xvfb trayer openbox xdotool xwininfo
 [ -d /proc/self/fd ] || skip "no /proc"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
@@ -33,43 +33,10 @@ choose_item() {
     wait_until 50 menu_closed || fail "the menu stayed open"
 }
 
-# The song the player holds open, by its file name; empty when none.
-playing() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$songs"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 0
-}
-
-tables_open() {
-    [ -n "$(find "$work" -maxdepth 1 -iname ARQ.CDX -size +0)" ] &&
-        [ -n "$(find "$work" -maxdepth 1 -iname SINGLE.CDX -size +0)" ]
-}
-
-# --- the library: three songs in one folder, appended out of order --------------------------
-bin="$scratch/bin"
-work="$scratch/work"
-songs="$scratch/songs"
-mkdir -p "$bin" "$work" "$songs"
-cp "$velmora" "$bin/velmora"
-cp -r "$source_dir/Bmp" "$work/Bmp"
-cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"    # 1.5 s
-cp "$fixtures/mixed.mp3" "$songs/c_third.mp3"   # 1.0 s, changes its format on the way
-cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"     # 1.0 s
-"$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null || fail "dbftool create ARQ.DBF"
-"$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null || fail "dbftool create SINGLE.DBF"
-printf '%s\n' "$songs/b_second.mp3" "$songs/c_third.mp3" "$songs/a_first.mp3" |
-    "$dbftool" append "$work/ARQ.DBF" >/dev/null || fail "dbftool append ARQ.DBF"
-printf '%s\n' b_second.mp3 c_third.mp3 a_first.mp3 |
-    "$dbftool" append "$work/SINGLE.DBF" >/dev/null || fail "dbftool append SINGLE.DBF"
+make_library "$velmora" "$dbftool" "$source_dir"
 
 step "start with three songs in the tables, on the silent device"
-(cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
-    </dev/null >/dev/null 2>"$scratch/stderr.txt") &
-player=$!
+start_on_silent_device
 wait_until 300 has_tray_icon || fail "no icon in the notification area"
 wait_until 300 tables_open || fail "the index files were not made"
 sleep 0.5
@@ -101,19 +68,7 @@ echo "  heard:$heard"
     fail "songs heard in the order$heard"
 
 step "\"&Exit\" during playback, Yes: exit code 0"
-open_menu
-xdotool key Up Return
-wait_until 50 menu_closed || fail "the menu stayed open"
-question() { xdotool search --all --onlyvisible --pid "$player" --name "^Attention !!!$" 2>/dev/null | head -n 1; }
-has_question() { [ -n "$(question)" ]; }
-wait_until 50 has_question || fail "\"&Exit\" did not ask the question"
-xdotool windowactivate --sync "$(question)" >/dev/null 2>&1
-xdotool key Return
-wait_until 150 gone || fail "the player did not end after Yes"
-wait "$player"
-rc=$?
-player=""
-[ "$rc" = 0 ] || fail "exit code $rc after Yes"
+exit_by_menu
 "$dbftool" dump "$work/ARQ.DBF" >/dev/null || fail "ARQ.DBF is damaged after the exit"
 
 echo "the library played round"
