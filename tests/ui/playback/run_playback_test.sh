@@ -19,59 +19,17 @@ fixtures="$source_dir/tests/media/fixtures"
 need_tools Xvfb trayer openbox xdotool xwininfo
 [ -d /proc/self/fd ] || skip "no /proc"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
+. "${0%/*}/playback_session.sh"
 start_display 200 250 wm
 
-# choose_item N: the N-th item of the open menu (counting from 1), by the keyboard.
-choose_item() {
-    keys=""
-    i=0
-    while [ $i -lt "$1" ]; do
-        keys="$keys Down"
-        i=$((i + 1))
-    done
-    xdotool key $keys Return
-    wait_until 50 menu_closed || fail "the menu stayed open"
-}
-
-# The song the player holds open, by its file name; empty when none.
-playing() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$songs"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 0
-}
-
-tables_open() {
-    [ -n "$(find "$work" -maxdepth 1 -iname ARQ.CDX -size +0)" ] &&
-        [ -n "$(find "$work" -maxdepth 1 -iname SINGLE.CDX -size +0)" ]
-}
-
 # --- the library: three songs in one folder, appended out of order --------------------------
-bin="$scratch/bin"
-work="$scratch/work"
-songs="$scratch/songs"
-mkdir -p "$bin" "$work" "$songs"
-cp "$velmora" "$bin/velmora"
-cp -r "$source_dir/Bmp" "$work/Bmp"
 cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"    # 1.5 s
 cp "$fixtures/mixed.mp3" "$songs/c_third.mp3"   # 1.0 s, changes its format on the way
 cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"     # 1.0 s
-"$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null || fail "dbftool create ARQ.DBF"
-"$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null || fail "dbftool create SINGLE.DBF"
-printf '%s\n' "$songs/b_second.mp3" "$songs/c_third.mp3" "$songs/a_first.mp3" |
-    "$dbftool" append "$work/ARQ.DBF" >/dev/null || fail "dbftool append ARQ.DBF"
-printf '%s\n' b_second.mp3 c_third.mp3 a_first.mp3 |
-    "$dbftool" append "$work/SINGLE.DBF" >/dev/null || fail "dbftool append SINGLE.DBF"
+make_library b_second.mp3 c_third.mp3 a_first.mp3
 
 step "start with three songs in the tables, on the silent device"
-(cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
-    </dev/null >/dev/null 2>"$scratch/stderr.txt") &
-player=$!
-wait_until 300 has_tray_icon || fail "no icon in the notification area"
-wait_until 300 tables_open || fail "the index files were not made"
+start_player
 sleep 0.5
 [ -z "$(playing)" ] || fail "a song plays before Play"
 
