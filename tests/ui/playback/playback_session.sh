@@ -1,5 +1,6 @@
 # The whole program with a library of songs, for the playback tests of this folder, sourced
-# after display_session.sh once $scratch is set:
+# after display_session.sh. Skips (exit code 77) unless the tools and /proc are there, and
+# makes the scratch folder ($scratch) that display_session.sh removes at the exit.
 #   make_library FILE...   ARQ.DBF and SINGLE.DBF in the working folder ($work) holding these
 #                          songs of $songs (by file name), appended in the order given; the
 #                          program copied to $bin, the button images to $work
@@ -15,6 +16,9 @@
 #   is_playing FILE        true while that song plays
 #   now_ms                 the clock in milliseconds
 # Uses $velmora, $dbftool and $source_dir of the script.
+need_tools Xvfb trayer openbox xdotool xwininfo
+[ -d /proc/self/fd ] || skip "no /proc"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
 bin="$scratch/bin"
 work="$scratch/work"
 songs="$scratch/songs"

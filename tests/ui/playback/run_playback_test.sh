@@ -16,9 +16,6 @@ source_dir=$3
 fixtures="$source_dir/tests/media/fixtures"
 
 . "${0%/*}/../display_session.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo
-[ -d /proc/self/fd ] || skip "no /proc"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
 . "${0%/*}/playback_session.sh"
 start_display 200 250 wm
 

@@ -17,9 +17,6 @@ dbftool=$2
 source_dir=$3
 
 . "${0%/*}/../display_session.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo
-[ -d /proc/self/fd ] || skip "no /proc"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_stepping.XXXXXX")
 . "${0%/*}/playback_session.sh"
 start_display 250 300 wm
 
