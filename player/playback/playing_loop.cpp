@@ -15,10 +15,11 @@ namespace {
 
 // The running loop, if any, and its count of songs that did not start.
 //
-// Invariant while `failing`: every song the loop started since the record `firstFailed` of the
-// path table failed to start, and `wraps` counts the returns to the first record since then.
-// Having come back to firstFailed after a wrap, or wrapped twice (records may have gone in
-// between), the loop has tried every song once.
+// Invariant while `failing`: every song the loop (or a stepping command during its wait) started
+// since the record `firstFailed` of the path table failed to start, and `wraps` counts the
+// returns to the first record since then. Having come back to firstFailed after a wrap, or
+// wrapped twice (records may have gone in between), the loop has tried every song once. A
+// stepping command moves the path table anywhere, so the count begins again at its song.
 struct LoopState {
     bool running = false;
     bool failing = false;
@@ -122,6 +123,13 @@ void runLoop(rt::ProcScope& frame) {
 
 bool playingLoopRunning() {
     return loop().running;
+}
+
+void takeSteppedSong() {
+    if (!loop().running) return;
+    rt::assignVisible("NLENGTH", rt::Value::integer(mediaLength()));
+    loop().failing = false;
+    noteStart(belowLength());
 }
 
 rt::Value PRIMERO() {

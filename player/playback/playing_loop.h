@@ -7,7 +7,9 @@
 // and played as stored (CFILED holds it upper-cased), and its length is read once into
 // NLENGTH, a variable local to the loop. Then the loop polls (poll.h) while the position is below
 // NLENGTH, and moves the path table one on (wrapping). Every other command, the marquee timer
-// and the slider run inside those polls.
+// and the slider run inside those polls. A song that Previous, Next or Last starts during the
+// wait becomes the loop's song: NLENGTH takes its length, so the loop moves on when that song
+// ends, neither sitting silent after a shorter one nor cutting a longer one off.
 //
 // What the loop guarantees beyond that:
 // - No spinning: a song that does not start (its position is not below its length right after
@@ -34,5 +36,11 @@ rt::Value PRIMERO();
 
 // Whether a playing loop is running.
 bool playingLoopRunning();
+
+// Called by Previous, Next and Last right after they opened and started a song, with work
+// area 1 selected. While a loop runs, its wait from then on lasts for that song: NLENGTH becomes
+// its length, and the count of songs that did not start begins again there, since the loop
+// goes on from where the command moved the path table. Without a loop it does nothing.
+void takeSteppedSong();
 
 }  // namespace velmora::playback

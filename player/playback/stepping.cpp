@@ -2,6 +2,7 @@
 
 #include "player/playback/marquee.h"
 #include "player/playback/media.h"
+#include "player/playback/playing_loop.h"
 #include "player/playback/song_cursor.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/variables.h"
@@ -23,6 +24,7 @@ rt::Value step(const char* name, Move move) {
     frame.setLine(__LINE__);
     mediaOpen(path);
     mediaPlay();
+    takeSteppedSong();
 
     frame.setLine(__LINE__);
     selectArea(kNameArea);

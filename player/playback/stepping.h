@@ -3,7 +3,8 @@
 // its name the song text, with one marquee step. They do not wrap: one back from the first
 // record stays there (the song starts again); one on from the last reaches the end-of-file
 // position, where path and name are empty. They start no loop; during playback the running loop
-// goes on with its own NLENGTH and moves on from where they left the path table.
+// waits for the song they started (its length becomes NLENGTH) and then moves on from where they
+// left the path table.
 //
 // Outside the player's layout (song_cursor.h) they do nothing. Each returns nil with work
 // area 2 selected (or, doing nothing, the selection unchanged).

@@ -46,6 +46,19 @@ TEST_F(NoSpin, OnePlayableSongKeepsTheLoopGoing) {
                                                  "/music/b.mp3", "", "", "/music/b.mp3", ""}));
 }
 
+TEST_F(NoSpin, AStepBeginsTheCountOfUnplayableSongsAgain) {
+    // Last, while a fails, opens c, which fails too. The loop goes on from c and has not tried
+    // b yet, so coming back round to a must not end it.
+    startPlayer({{"/music/a.mp3", -1}, {"/music/b.mp3", 1000}, {"/music/c.mp3", -1}});
+    atPoll[1] = [] { ULTIMO(); };
+    EXPECT_FALSE(play(8));
+    std::vector<std::string> playing;
+    for (const auto& p : polls)
+        playing.push_back(p.playing);
+    EXPECT_EQ(playing,
+              (std::vector<std::string>{"", "", "/music/b.mp3", "", "", "/music/b.mp3", "", ""}));
+}
+
 // The layouts other than the player's: no table; the library window's (area 1 SINGLE as IMAGEX,
 // area 2 ARQ as IMAGE); a cancelled import's (only ARQ, in area 1).
 enum class Layout { NoTable, Library, PathTableOnly };

@@ -173,6 +173,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
         long pathRecord = 0, nameRecord = 0;
         size_t depth = 0;      // call-stack depth
         long long length = 0;  // NLENGTH
+        int64_t position = 0;  // the back end's position in its open song
     };
 
     void onPoll() {
@@ -182,6 +183,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
         v.marquee = marquee();
         v.depth = rt::CallStack::frames().size();
         v.length = number("NLENGTH");
+        v.position = backend ? backend->position() : 0;
         const int area = tables::SELECT();
         if (tables::SELECT("ARQ") == 1 && tables::SELECT("SINGLE") == 2) {
             tables::DBSELECTAREA(rt::Value::integer(1));

@@ -29,6 +29,16 @@ std::string name(char c) {
 
 class PlayingLoop : public PlaybackTest {
   protected:
+    // A fresh start of the player (work areas, windows, polls and lengths of the last one gone)
+    // with these songs, for a test that runs a table of cases.
+    void startAgain(const std::vector<Song>& songs) {
+        tables::resetWorkAreasForTests();
+        kit::Kit::instance().reset();
+        polls.clear();
+        atPoll.clear();
+        lengths_.clear();
+        startPlayer(songs);
+    }
     std::vector<std::string> playingByPoll() const {
         std::vector<std::string> out;
         for (const auto& p : polls)
@@ -131,6 +141,7 @@ TEST_F(PlayingLoop, SteppingWithoutALoopPlaysOneSongAndDoesNotWrap) {
         EXPECT_EQ(text("FICHNEW"), c.songText) << c.what;
         EXPECT_EQ(tables::SELECT(), 2) << c.what;
         EXPECT_FALSE(playingLoopRunning()) << c.what;
+        EXPECT_FALSE(rt::findVariable("NLENGTH")) << c.what;  // no loop's length to set
     }
     EXPECT_EQ(notices.size(), 1u);  // the empty name, reported by the back end
     EXPECT_TRUE(polls.empty());     // nothing waited: no loop
@@ -144,61 +155,70 @@ TEST_F(PlayingLoop, SteppingDuringPlaybackPlaysTheStepAndShowsTheNameOneAhead) {
         const char* what;
         rt::Value (*command)();
         char plays, shows;
+        long long length;
     };
-    // b plays (poll 2) with the name table on c; the command runs in that poll.
+    // b plays (poll 3) with the name table on c; the command runs in that poll.
     const Case cases[] = {
-        {"Previous: the song before, the name of the one that played", ANTERIOR, 'a', 'b'},
-        {"Next: the next song, the name of the one after it", SIGUIENTE, 'c', 'd'},
-        {"Last: the last song and name", ULTIMO, 'd', 'd'},
+        {"Previous: the song before, the name of the one that played", ANTERIOR, 'a', 'b', 2000},
+        {"Next: the next song, the name of the one after it", SIGUIENTE, 'c', 'd', 6000},
+        {"Last: the last song and name", ULTIMO, 'd', 'd', 7000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        tables::resetWorkAreasForTests();
-        kit::Kit::instance().reset();
-        polls.clear();
-        startPlayer(oneFolder({1000, 5000, 5000, 5000}));
-        atPoll[2] = [&] { c.command(); };
-        EXPECT_FALSE(play(3));
-        EXPECT_EQ(polls[1].playing, song('b'));
-        EXPECT_EQ(polls[2].playing, song(c.plays));
-        EXPECT_EQ(polls[2].songText, name(c.shows));
-        EXPECT_EQ(polls[2].length, 5000);  // still b's: the commands leave it alone
+        startAgain(oneFolder({2000, 5000, 6000, 7000}));
+        atPoll[3] = [&] { c.command(); };
+        EXPECT_FALSE(play(4));
+        EXPECT_EQ(polls[2].playing, song('b'));
+        EXPECT_EQ(polls[3].playing, song(c.plays));
+        EXPECT_EQ(polls[3].songText, name(c.shows));
+        EXPECT_EQ(polls[3].length, c.length);  // the loop now waits for the song started
     }
 }
 
-TEST_F(PlayingLoop, AfterSteppingTheLoopStillWaitsForTheLengthOfTheSongItStarted) {
-    // Shorter: c (2 s) replaces b (5 s); after c has ended the loop goes on polling until the
-    // user gives another command.
-    startPlayer(oneFolder({1000, 5000, 2000, 6000}));
-    atPoll[2] = [] { SIGUIENTE(); };
-    atPoll[8] = [] { SIGUIENTE(); };  // d (6 s), cut off when it reaches b's 5 s
-    EXPECT_FALSE(play(15));
-    for (size_t i = 2; i < 8; ++i)
-        EXPECT_EQ(polls[i].playing, song('c')) << "poll " << i + 1;
-    EXPECT_EQ(polls[7].pathRecord, 3);
-    EXPECT_EQ(opened(), (std::vector<std::string>{song('a'), song('b'), song('c'), song('d'),
-                                                  song('a'), song('b')}));
-    EXPECT_EQ(polls[11].playing, song('d'));
-    EXPECT_EQ(polls[12].playing, song('a'));
+TEST_F(PlayingLoop, AfterSteppingTheLoopWaitsForTheSongTheCommandStarted) {
+    struct Case {
+        const char* what;
+        rt::Value (*command)();
+        std::vector<int64_t> lengths;
+        size_t atPoll;   // the poll the command runs in, while `from` plays
+        char from, to;   // the song playing then, and the one the command starts
+        char following;  // the song the loop moves on to after `to`
+    };
+    // A shorter song is followed within one poll of its end, not after the old length (or
+    // never); a longer one plays to its end instead of being cut off at the old length.
+    const Case cases[] = {
+        {"Next, 60 s to 5 s", SIGUIENTE, {60000, 5000, 3000}, 2, 'a', 'b', 'c'},
+        {"Next, 5 s to 60 s", SIGUIENTE, {5000, 60000, 3000}, 2, 'a', 'b', 'c'},
+        {"Reverse, 60 s to 5 s", ANTERIOR, {5000, 60000, 3000}, 7, 'b', 'a', 'b'},
+        {"Reverse, 5 s to 60 s", ANTERIOR, {60000, 5000, 3000}, 62, 'b', 'a', 'b'},
+        {"Last, 60 s to 5 s", ULTIMO, {60000, 3000, 5000}, 2, 'a', 'c', 'a'},
+        {"Last, 5 s to 60 s", ULTIMO, {5000, 3000, 60000}, 2, 'a', 'c', 'a'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(oneFolder(c.lengths));
+        atPoll[c.atPoll] = [&] { c.command(); };
+        EXPECT_FALSE(play(c.atPoll + 70));
+        if (polls.size() <= c.atPoll || polls[c.atPoll - 1].playing != song(c.from)) {
+            ADD_FAILURE() << "the command did not run while " << song(c.from) << " played";
+            continue;
+        }
 
-    // Longer: c (5 s) replaces b (2 s); the loop moves on when c reaches 2 s, cutting it off.
-    tables::resetWorkAreasForTests();
-    kit::Kit::instance().reset();
-    polls.clear();
-    atPoll.clear();
-    lengths_.clear();
-    startPlayer(oneFolder({1000, 2000, 5000}));
-    int64_t positionAtLastPoll = -1;
-    atPoll[2] = [] { SIGUIENTE(); };
-    atPoll[3] = [&] { positionAtLastPoll = backend->position(); };
-    EXPECT_FALSE(play(4));
-    EXPECT_EQ(polls[2].playing, song('c'));
-    EXPECT_EQ(polls[3].playing, song('a'));  // the path table moved on from c and wrapped
-    // Next had moved the name table from c, one ahead, to its end: no name.
-    EXPECT_EQ(polls[3].songText, "");
-    // c ran through polls 2 and 3 only (plus the 0.4 s switch step of Next's empty name) and
-    // was cut off at its first look past 2 of its 5 s, b's length.
-    EXPECT_EQ(positionAtLastPoll, 1400);
+        const int64_t length = c.lengths[static_cast<size_t>(c.to - 'a')];
+        size_t last = c.atPoll;  // index of the last poll that sees `to` playing
+        while (last + 1 < polls.size() && polls[last + 1].playing == song(c.to))
+            ++last;
+        if (last + 1 == polls.size()) {
+            ADD_FAILURE() << song(c.to) << " still plays at the last poll";
+            continue;
+        }
+        EXPECT_EQ(polls[c.atPoll].playing, song(c.to));
+        EXPECT_EQ(polls[c.atPoll].length, length);
+        // `to` ends during the wait of its last poll, and the next poll plays the following song.
+        EXPECT_LT(polls[last].position, length);
+        EXPECT_GE(polls[last].position + 1000, length);
+        EXPECT_EQ(polls[last + 1].playing, song(c.following));
+    }
 }
 
 TEST_F(PlayingLoop, PlayDuringPlaybackRestartsTheSongWithoutNesting) {

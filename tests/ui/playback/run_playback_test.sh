@@ -13,32 +13,20 @@ set -u
 velmora=$1
 dbftool=$2
 source_dir=$3
+fixtures="$source_dir/tests/media/fixtures"
 
 . "${0%/*}/../display_session.sh"
-. "${0%/*}/../three_songs.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo
-[ -d /proc/self/fd ] || skip "no /proc"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
+. "${0%/*}/playback_session.sh"
 start_display 200 250 wm
 
-# choose_item N: the N-th item of the open menu (counting from 1), by the keyboard.
-choose_item() {
-    keys=""
-    i=0
-    while [ $i -lt "$1" ]; do
-        keys="$keys Down"
-        i=$((i + 1))
-    done
-    xdotool key $keys Return
-    wait_until 50 menu_closed || fail "the menu stayed open"
-}
-
-make_library "$velmora" "$dbftool" "$source_dir"
+# --- the library: three songs in one folder, appended out of order --------------------------
+cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"    # 1.5 s
+cp "$fixtures/mixed.mp3" "$songs/c_third.mp3"   # 1.0 s, changes its format on the way
+cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"     # 1.0 s
+make_library b_second.mp3 c_third.mp3 a_first.mp3
 
 step "start with three songs in the tables, on the silent device"
-start_on_silent_device
-wait_until 300 has_tray_icon || fail "no icon in the notification area"
-wait_until 300 tables_open || fail "the index files were not made"
+start_player
 sleep 0.5
 [ -z "$(playing)" ] || fail "a song plays before Play"
 
@@ -68,7 +56,19 @@ echo "  heard:$heard"
     fail "songs heard in the order$heard"
 
 step "\"&Exit\" during playback, Yes: exit code 0"
-exit_by_menu
+open_menu
+xdotool key Up Return
+wait_until 50 menu_closed || fail "the menu stayed open"
+question() { xdotool search --all --onlyvisible --pid "$player" --name "^Attention !!!$" 2>/dev/null | head -n 1; }
+has_question() { [ -n "$(question)" ]; }
+wait_until 50 has_question || fail "\"&Exit\" did not ask the question"
+xdotool windowactivate --sync "$(question)" >/dev/null 2>&1
+xdotool key Return
+wait_until 150 gone || fail "the player did not end after Yes"
+wait "$player"
+rc=$?
+player=""
+[ "$rc" = 0 ] || fail "exit code $rc after Yes"
 "$dbftool" dump "$work/ARQ.DBF" >/dev/null || fail "ARQ.DBF is damaged after the exit"
 
 echo "the library played round"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A second copy of the player started in the working folder of a running one, under a private X
 # server with a window manager and a notification area:
-#   second_copy_test.sh VELMORA DBFTOOL CDXTOOL SOURCE_DIR
+#   run_second_copy_test.sh VELMORA DBFTOOL SOURCE_DIR CDXTOOL
 # The first copy plays the library (three short songs, on the silent device). The second, the
 # same executable started in the same folder, cannot open the song tables the first holds: it
 # stops with "Error DBCMD/2001  Workarea not in use: ORDCREATE" in the "Program Error" box and
@@ -12,65 +12,68 @@
 set -u
 velmora=$1
 dbftool=$2
-cdxtool=$3
-source_dir=$4
+source_dir=$3
+cdxtool=$4
+fixtures="$source_dir/tests/media/fixtures"
 
 . "${0%/*}/../display_session.sh"
-. "${0%/*}/../three_songs.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo
-[ -d /proc/self/fd ] || skip "no /proc"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_second_copy.XXXXXX")
+. "${0%/*}/playback_session.sh"
 second=""
 trap '[ -n "$second" ] && kill "$second" 2>/dev/null; cleanup' EXIT
 start_display 250 300 wm
 
-is_playing() { [ -n "$(playing)" ]; }
+playing_any() { [ -n "$(playing)" ]; }
 
 # work_file NAME: the working folder's file of that name, in any letter case.
 work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
-# inodes: the index files of the working folder, with their inode numbers, one a line.
-inodes() { find "$work" -maxdepth 1 -iname "*.cdx" -printf '%f %i\n' | sort; }
+# bags: the index files of the working folder with their inode numbers, one a line.
+bags() { find "$work" -maxdepth 1 -iname "*.cdx" -printf '%f %i\n' | sort; }
 
-second_box() {
-    xdotool search --all --onlyvisible --pid "$second" --name "^Program Error$" 2>/dev/null |
-        head -n 1
+# box_of PID NAME: the visible window of that process whose name matches; empty when none.
+box_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
+has_box_of() { [ -n "$(box_of "$1" "$2")" ]; }
+
+# ended_with CODE PID WHEN: the process ends within 15 seconds with that exit code.
+ended_with() {
+    wait_until 150 eval "! kill -0 $2 2>/dev/null" || fail "process $2 did not end $3"
+    wait "$2"
+    code=$?
+    [ "$code" = "$1" ] || fail "exit code $code $3"
 }
-has_second_box() { [ -n "$(second_box)" ]; }
 
-make_library "$velmora" "$dbftool" "$source_dir"
+cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"
+cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"
+cp "$fixtures/mixed.mp3" "$songs/c_third.mp3"
+make_library a_first.mp3 b_second.mp3 c_third.mp3
 
 step "the first copy starts and plays the library"
-start_on_silent_device
-wait_until 300 has_tray_icon || fail "no icon in the notification area"
-wait_until 300 tables_open || fail "the index files were not made"
-sleep 0.5
+start_player
 open_menu
-xdotool key Down Down Return  # "&Restore  ", "&Play     "
-wait_until 50 menu_closed || fail "the menu stayed open"
-wait_until 50 is_playing || fail "Play did not play a song"
-bags_before=$(inodes)
+choose_item 2  # "&Restore  ", "&Play     "
+wait_until 50 playing_any || fail "Play did not play a song"
+bags_before=$(bags)
 
 step "a second copy in the same folder stops with the error of the tables held by the first"
-first=$player
-start_on_silent_device "$scratch/second_stderr.txt"
-second=$player
-player=$first
-wait_until 300 has_second_box || fail "the second copy showed no \"Program Error\" box"
+(cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
+    </dev/null >/dev/null 2>"$scratch/second_stderr.txt") &
+second=$!
+wait_until 300 has_box_of "$second" "^Program Error$" ||
+    fail "the second copy showed no \"Program Error\" box"
 log="$bin/ErrorLog.htm"
 [ -f "$log" ] || fail "no ErrorLog.htm beside the executable"
 grep -q "^Error DBCMD/2001  Workarea not in use: ORDCREATE</p><BR>" "$log" ||
     fail "the log lacks the message line: $(cat "$log")"
 grep -q "^Called from OPENBASEX(" "$log" || fail "the log lacks the chain line of OPENBASEX"
-[ "$(inodes)" = "$bags_before" ] ||
-    fail "the index files changed under the first copy: $(inodes), before: $bags_before"
+[ "$(bags)" = "$bags_before" ] ||
+    fail "the index files changed under the first copy: $(bags), before: $bags_before"
 alive || fail "the first copy ended"
 
 step "OK ends the second copy with exit code 0; the first goes on playing"
-xdotool windowactivate --sync "$(second_box)" >/dev/null 2>&1
+xdotool windowactivate --sync "$(box_of "$second" "^Program Error$")" >/dev/null 2>&1
 xdotool key Return
 ended_with 0 "$second" "of the second copy after OK"
 second=""
-# Playing goes on: every song is heard once more after the second copy has gone.
+# Every song is heard once more after the second copy has gone.
 heard=""
 i=0
 while [ $i -lt 150 ]; do  # at most 15 seconds
@@ -78,17 +81,24 @@ while [ $i -lt 150 ]; do  # at most 15 seconds
     now=$(playing)
     case " $heard " in
         *" $now "*) ;;
-        *) [ -n "$now" ] && heard="$heard $now" ;;
+        *) heard="$heard $now" ;;
     esac
     [ "$(echo $heard | wc -w)" = 3 ] && break
     i=$((i + 1))
     sleep 0.1
 done
 [ "$(echo $heard | wc -w)" = 3 ] || fail "after the second copy only these played:$heard"
-[ "$(inodes)" = "$bags_before" ] || fail "the index files changed: $(inodes)"
+[ "$(bags)" = "$bags_before" ] || fail "the index files changed: $(bags)"
 
 step "\"&Exit\" in the first copy, Yes: exit code 0, index files that agree with their tables"
-exit_by_menu
+open_menu
+xdotool key Up Return
+wait_until 50 menu_closed || fail "the menu stayed open"
+wait_until 50 has_box_of "$player" "^Attention !!!$" || fail "\"&Exit\" did not ask the question"
+xdotool windowactivate --sync "$(box_of "$player" "^Attention !!!$")" >/dev/null 2>&1
+xdotool key Return
+ended_with 0 "$player" "of the first copy after Yes"
+player=""
 "$cdxtool" check "$(work_file ARQ.CDX)" "$(work_file ARQ.DBF)" >/dev/null ||
     fail "ARQ.CDX does not agree with ARQ.DBF"
 "$cdxtool" check "$(work_file SINGLE.CDX)" "$(work_file SINGLE.DBF)" >/dev/null ||

@@ -1,0 +1,75 @@
+# The whole program with a library of songs, for the playback tests of this folder, sourced
+# after display_session.sh. Skips (exit code 77) unless the tools and /proc are there, and
+# makes the scratch folder ($scratch) that display_session.sh removes at the exit.
+#   make_library FILE...   ARQ.DBF and SINGLE.DBF in the working folder ($work) holding these
+#                          songs of $songs (by file name), appended in the order given; the
+#                          program copied to $bin, the button images to $work
+#   start_player           the program started in $work on the silent device (SDL is given an
+#                          audio driver that does not exist); returns once its icon is in the
+#                          notification area and the index files are made
+#   choose_item N          the N-th item of the open menu (counting from 1), by the keyboard,
+#                          with the mouse moved off the menu and the icon first: left resting
+#                          on the icon it would raise the icon's tooltip, which covers the icon
+#                          and takes the next right click
+#   playing                the file name of the MP3 file the player holds open (/proc/PID/fd),
+#                          empty when none: the song that plays
+#   is_playing FILE        true while that song plays
+#   now_ms                 the clock in milliseconds
+# Uses $velmora, $dbftool and $source_dir of the script.
+need_tools Xvfb trayer openbox xdotool xwininfo
+[ -d /proc/self/fd ] || skip "no /proc"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
+bin="$scratch/bin"
+work="$scratch/work"
+songs="$scratch/songs"
+mkdir -p "$bin" "$work" "$songs"
+
+make_library() {
+    cp "$velmora" "$bin/velmora"
+    cp -r "$source_dir/Bmp" "$work/Bmp"
+    "$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null || fail "dbftool create ARQ.DBF"
+    "$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null || fail "dbftool create SINGLE.DBF"
+    for song in "$@"; do printf '%s\n' "$songs/$song"; done |
+        "$dbftool" append "$work/ARQ.DBF" >/dev/null || fail "dbftool append ARQ.DBF"
+    printf '%s\n' "$@" | "$dbftool" append "$work/SINGLE.DBF" >/dev/null ||
+        fail "dbftool append SINGLE.DBF"
+}
+
+tables_open() {
+    [ -n "$(find "$work" -maxdepth 1 -iname ARQ.CDX -size +0)" ] &&
+        [ -n "$(find "$work" -maxdepth 1 -iname SINGLE.CDX -size +0)" ]
+}
+
+start_player() {
+    (cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
+        </dev/null >/dev/null 2>"$scratch/stderr.txt") &
+    player=$!
+    wait_until 300 has_tray_icon || fail "no icon in the notification area"
+    wait_until 300 tables_open || fail "the index files were not made"
+}
+
+choose_item() {
+    keys=""
+    i=0
+    while [ $i -lt "$1" ]; do
+        keys="$keys Down"
+        i=$((i + 1))
+    done
+    xdotool mousemove 600 500
+    xdotool key $keys Return
+    wait_until 50 menu_closed || fail "the menu stayed open"
+}
+
+playing() {
+    for fd in /proc/"$player"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        case "$target" in
+            "$songs"/*.mp3) basename "$target"; return 0 ;;
+        esac
+    done
+    return 0
+}
+
+is_playing() { [ "$(playing)" = "$1" ]; }
+
+now_ms() { date +%s%3N; }
