@@ -20,7 +20,7 @@ fixtures="$source_dir/tests/media/fixtures"
 . "${0%/*}/playback_session.sh"
 second=""
 trap '[ -n "$second" ] && kill "$second" 2>/dev/null; cleanup' EXIT
-start_display 250 300 wm
+start_display 300 350 wm
 
 playing_any() { [ -n "$(playing)" ]; }
 
