@@ -1,10 +1,35 @@
-// bench_append: for tables of realistic song paths in a NOME of width 254, the time to append
-// records one by one through the work area with the table's bag open (each key added in place)
-// against, in the same run, (a) the same appends with no bag open, and (b) SQLite inserting the
-// same keys one by one into a table with an index, in one transaction.
+// bench_append: appending song paths one record at a time to a table with one text field NOME of
+// width 254 (240-byte keys), through the work area as the program does, starting from an empty
+// table each time. Every figure runs from just after the table (and its bag or database) is made
+// and opened until it is closed again; preparing the files is not timed.
 //
-//   bench_append [N ...]     sizes (default 10000 100000)
-// Prints one line per size: append n=<records> ratio_noindex=<bag/(a)> ratio_sqlite=<bag/(b)>
+//   plain            DBAPPEND and a NOME assignment per record, no bag open: the floor, and the
+//                    baseline the other figures are printed against.
+//   with bag         the same with the table's bag open, its tag NOME made on the empty table
+//                    first, so every append adds its key to the tree in place.
+//   sqlite per row   SQLite inserting the same 240-byte keys into a table with an index on
+//                    them, a commit per row, in WAL mode with synchronous OFF: each row reaches
+//                    the file (the WAL) when it is committed, as each of our records and its
+//                    bag pages reach the file at the end of the record's write. This is SQLite
+//                    at the durability of our bag.
+//   sqlite one txn   the same inserts in one transaction, so nothing reaches the file before the
+//                    end: a floor for SQLite, not its equal.
+//
+// Each figure is taken twice: "fsync", where the run ends durable on both sides (our close with
+// hard commit on fsyncs the table and the bag; SQLite turns synchronous FULL and runs a
+// truncating WAL checkpoint, which fsyncs the WAL and the database), and "no fsync", where
+// neither side syncs (hard commit off; the checkpoint runs with synchronous OFF). Every ratio
+// compares figures of the same kind of ending.
+//
+// Each sample round runs every figure once, in a fixed order, after a sync of the file systems
+// so that no figure pays for the writeback of the one before; a figure is the median of its
+// samples, shown with their spread, and each ratio is one median over another.
+//
+//   bench_append [--samples=K] [--dir=PATH] [N ...]   sizes (default 10000 100000 1000000)
+//
+// After the detailed figures of a size comes its one summary line:
+//   append n=<N> ratio_noindex=<with bag / plain> ratio_sqlite=<with bag / sqlite per row>
+// both with the final fsync.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -12,11 +37,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_common.h"
 #include "player/runtime/error.h"
+#include "player/runtime/settings.h"
 #include "player/runtime/value.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/orders.h"
@@ -26,46 +52,29 @@
 
 namespace tb = velmora::tables;
 namespace rt = velmora::rt;
+namespace bn = velmora::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t kWidth = 254;
-constexpr uint32_t kKey = 240;
-
-std::string songPath(std::mt19937& rng) {
-    static const char* roots[] = {"C:\\Users\\maria\\Music\\", "D:\\Mp3\\", "E:\\Backup\\Songs\\"};
-    static const char* artists[] = {"Caetano Veloso", "Mercedes Sosa", "Soda Stereo",
-                                    "Los Fabulosos",  "Gilberto Gil",  "Silvio Rodriguez",
-                                    "Violeta Parra",  "Tom Jobim"};
-    std::string s = roots[rng() % 3];
-    s += artists[rng() % 8];
-    s += "\\Album " + std::to_string(rng() % 40) + "\\";
-    s += std::to_string(1 + rng() % 20) + " - Track ";
-    for (int i = 0, n = 5 + static_cast<int>(rng() % 25); i < n; ++i)
-        s += static_cast<char>(i % 6 == 5 ? ' ' : 'a' + rng() % 26);
-    return s + ".mp3";
-}
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 void emptyTable(const std::string& path) {
     fs::remove(path);
     fs::remove(fs::path(path).replace_extension(".cdx"));
     tb::dbf::ColumnSpec c;
     std::string e;
-    tb::dbf::parseColumnSpec("NOME:C:" + std::to_string(kWidth), c, e);
+    tb::dbf::parseColumnSpec("NOME:C:" + std::to_string(bn::kWidth), c, e);
     if (!tb::dbf::createTable(path, {c}, e)) {
         std::fprintf(stderr, "%s\n", e.c_str());
         std::exit(1);
     }
 }
 
-// Appends the values to an empty table; with a bag, its tag NOME is made first and kept.
-double timeAppends(const std::string& path, const std::vector<std::string>& values, bool bag) {
+// Appends the values to an empty table; with a bag, its tag NOME is made first and kept. With
+// fsync, the close commits the table and the bag to the disk.
+double timeAppends(const std::string& path, const std::vector<std::string>& values, bool bag,
+                   bool fsync) {
     emptyTable(path);
+    rt::SET(rt::kSetHardCommit, rt::Value(fsync));
     tb::DBUSEAREA(true, rt::Value(), path);
     if (bag) {
         tb::ORDCONDSET();
@@ -78,61 +87,105 @@ double timeAppends(const std::string& path, const std::vector<std::string>& valu
         tb::assignField("NOME", rt::Value(v));
     }
     tb::DBCLOSEALL();
-    return seconds(t0);
+    return bn::secondsSince(t0);
 }
 
-double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values) {
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s: %s\n", sql, message ? message : "?");
+        std::exit(1);
+    }
+}
+
+// Inserts the values' keys into an empty indexed table in WAL mode with synchronous OFF, a
+// commit per row or all in one transaction; then checkpoints the WAL into the database, with
+// synchronous FULL (so fsynced) when fsync is asked.
+double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values, bool perRow,
+                  bool fsync) {
     fs::remove(dbPath);
+    fs::remove(dbPath + "-wal");
+    fs::remove(dbPath + "-shm");
     sqlite3* db = nullptr;
-    sqlite3_open(dbPath.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE songs(nome TEXT); CREATE INDEX songs_nome ON songs(nome)",
-                 nullptr, nullptr, nullptr);
+    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: cannot open %s\n", dbPath.c_str());
+        std::exit(1);
+    }
+    exec(db, "PRAGMA synchronous=OFF");
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "CREATE TABLE songs(nome TEXT); CREATE INDEX songs_nome ON songs(nome)");
     auto t0 = std::chrono::steady_clock::now();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (!perRow) exec(db, "BEGIN");
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO songs VALUES(?)", -1, &ins, nullptr);
     for (const std::string& v : values) {
-        std::string k = velmora::tables::cdx::makeKey(v, kKey, ' ', false);
+        std::string k = tb::cdx::makeKey(v, bn::kKey, ' ', false);
         sqlite3_bind_text(ins, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            std::fprintf(stderr, "sqlite: insert: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!perRow) exec(db, "COMMIT");
+    if (fsync) exec(db, "PRAGMA synchronous=FULL");
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
-    return seconds(t0);
+    return bn::secondsSince(t0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<uint32_t> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
-    if (sizes.empty()) sizes = {10000, 100000};
+    bn::Options opt = bn::parseOptions(argc, argv, {10000, 100000, 1000000},
+                                       "bench_append [--samples=K] [--dir=PATH] [N ...]");
     rt::setErrorHandler([](const rt::ErrorRecord& e) -> rt::ErrorAnswer {
         std::fprintf(stderr, "error %s/%d %s %s\n", e.subsystem.c_str(), e.subCode,
                      e.description.c_str(), e.fileName.c_str());
         std::exit(1);
     });
     tb::installIndexLayer();
-    fs::path dir = fs::temp_directory_path() / ("bench-append-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string table = (dir / "ARQ.DBF").string();
-    for (uint32_t n : sizes) {
-        std::mt19937 rng(n);
-        std::vector<std::string> values(n);
-        for (auto& v : values)
-            v = songPath(rng);
-        timeAppends(table, values, false);  // warm up
-        double plain = timeAppends(table, values, false);
-        double kept = timeAppends(table, values, true);
-        double sqlite = timeSqlite((dir / "songs.db").string(), values);
-        std::fprintf(stderr, "  with bag %.3fs, no bag %.3fs, sqlite %.3fs\n", kept, plain, sqlite);
-        std::printf("append n=%u ratio_noindex=%.2f ratio_sqlite=%.2f\n", n, kept / plain,
-                    kept / sqlite);
+    bn::ScratchFolder dir(opt, "bench-append");
+    const std::string table = dir.file("ARQ.DBF");
+    const std::string db = dir.file("songs.db");
+    for (uint32_t n : opt.sizes) {
+        const std::vector<std::string> values = bn::songPaths(n);
+        const int samples = bn::samplesFor(opt, n);
+        // [fsync][figure]: plain, with bag, sqlite per row, sqlite one txn
+        bn::Samples s[2][4];
+        timeAppends(table, values, false, true);  // warm up
+        for (int round = 0; round < samples; ++round) {
+            for (int fsync = 1; fsync >= 0; --fsync) {
+                ::sync();
+                s[fsync][0].add(timeAppends(table, values, false, fsync));
+                ::sync();
+                s[fsync][1].add(timeAppends(table, values, true, fsync));
+                ::sync();
+                s[fsync][2].add(timeSqlite(db, values, true, fsync));
+                ::sync();
+                s[fsync][3].add(timeSqlite(db, values, false, fsync));
+            }
+        }
+        std::printf("append n=%u: medians of %d samples (spread in brackets)\n", n, samples);
+        for (int fsync = 1; fsync >= 0; --fsync) {
+            const char* end = fsync ? "fsync" : "no fsync";
+            const std::string plain = std::string("plain, ") + end;
+            const std::string bag = std::string("with bag, ") + end;
+            const auto& f = s[fsync];
+            bn::printFigure(plain.c_str(), f[0], n, plain.c_str(), f[0]);
+            bn::printFigure(bag.c_str(), f[1], n, plain.c_str(), f[0]);
+            bn::printFigure(("sqlite per row, " + std::string(end)).c_str(), f[2], n, plain.c_str(),
+                            f[0]);
+            bn::printFigure(("sqlite one txn, " + std::string(end)).c_str(), f[3], n, plain.c_str(),
+                            f[0]);
+            std::printf("  %-34s %7.2fx sqlite per row, %.2fx sqlite one txn\n", bag.c_str(),
+                        f[1].median() / f[2].median(), f[1].median() / f[3].median());
+        }
+        std::printf("  peak memory of the process so far: %.1f MiB\n", bn::peakMemoryMiB());
+        std::printf("append n=%u ratio_noindex=%.2f ratio_sqlite=%.2f\n", n,
+                    s[1][1].median() / s[1][0].median(), s[1][1].median() / s[1][2].median());
         std::fflush(stdout);
     }
-    fs::remove_all(dir);
     return 0;
 }

@@ -1,10 +1,28 @@
-// bench_reindex: for tables of realistic song paths in a NOME of width 254, the time to build
-// the tag NOME (sort with spilled runs, bottom-up tree, bag written) against, in the same run,
-// (a) reading the same records from the table file and sorting their keys with std::sort in
-// memory, and (b) SQLite building an index over the same keys in a table loaded beforehand.
+// bench_reindex: building the tag NOME of width 254 (240-byte keys) over a table of song paths
+// that is already on the disk and in the page cache, as the program does at start for each bag.
 //
-//   bench_reindex [N ...]     sizes (default 10000 100000 1000000)
-// Prints one line per size: reindex n=<records> ratio_sort=<build/(a)> ratio_sqlite=<build/(b)>
+//   sort             reading the records from the table file and sorting their keys in memory
+//                    with std::sort: the floor of any build, and the baseline the other figures
+//                    are printed against. It writes nothing.
+//   build            our build into a new bag: the keys read and sorted with spilled runs, the
+//                    tree made bottom up, the bag written and closed.
+//   sqlite           SQLite's CREATE INDEX over the same 240-byte keys in a table loaded before
+//                    the clock starts (journal OFF), in a fresh database each sample.
+//
+// "no fsync" builds end with the files written but not synced (synchronous OFF for SQLite);
+// "fsync" builds end durable on both sides (our bag committed, SQLite with synchronous FULL).
+// Every ratio compares figures of the same kind of ending, or against the sort, which writes
+// nothing.
+//
+// Each sample round runs every figure once, in a fixed order, after a sync of the file systems;
+// a figure is the median of its samples, shown with their spread, and each ratio is one median
+// over another.
+//
+//   bench_reindex [--samples=K] [--dir=PATH] [N ...]   sizes (default 10000 100000 1000000)
+//
+// After the detailed figures of a size comes its one summary line:
+//   reindex n=<N> ratio_sort=<build / sort> ratio_sqlite=<build / sqlite>
+// both without the fsync.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,10 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_common.h"
 #include "player/tables/cdx/bag.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/key_source.h"
@@ -25,118 +43,119 @@
 
 namespace cdx = velmora::tables::cdx;
 namespace io = velmora::tables::io;
+namespace bn = velmora::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kWidth = 254;
-constexpr uint32_t kKey = 240;
+constexpr uint32_t kHeaderLength = 65;
+constexpr uint32_t kRecordLength = bn::kWidth + 1;
 
-std::string songPath(std::mt19937& rng) {
-    static const char* roots[] = {"C:\\Users\\maria\\Music\\", "D:\\Mp3\\", "E:\\Backup\\Songs\\"};
-    static const char* artists[] = {"Caetano Veloso", "Mercedes Sosa", "Soda Stereo",
-                                    "Los Fabulosos",  "Gilberto Gil",  "Silvio Rodriguez",
-                                    "Violeta Parra",  "Tom Jobim"};
-    std::string s = roots[rng() % 3];
-    s += artists[rng() % 8];
-    s += "\\Album ";
-    s += std::to_string(rng() % 40);
-    s += "\\";
-    s += std::to_string(1 + rng() % 20) + " - Track ";
-    for (int i = 0, n = 5 + static_cast<int>(rng() % 25); i < n; ++i)
-        s += static_cast<char>(i % 6 == 5 ? ' ' : 'a' + rng() % 26);
-    s += ".mp3";
-    if (s.size() > kWidth) s.resize(kWidth);
-    return s;
-}
-
-// A table of n records with one text field NOME of width 254.
-std::vector<std::string> writeTable(const std::string& path, uint32_t n) {
-    std::mt19937 rng(n);
-    std::vector<std::string> values(n);
-    std::string header(65, '\0');
+// A table of the values with one text field NOME, written directly.
+void writeTable(const std::string& path, const std::vector<std::string>& values) {
+    const uint32_t n = static_cast<uint32_t>(values.size());
+    std::string header(kHeaderLength, '\0');
     header[0] = 0x03;
     std::memcpy(&header[4], &n, 4);
-    header[8] = 65;
-    uint16_t rl = kWidth + 1;
+    header[8] = kHeaderLength;
+    uint16_t rl = kRecordLength;
     std::memcpy(&header[10], &rl, 2);
     std::memcpy(&header[32], "NOME", 4);
     header[32 + 11] = 'C';
-    header[32 + 16] = static_cast<char>(kWidth);
+    header[32 + 16] = static_cast<char>(bn::kWidth);
     header[64] = 0x0D;
     FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
     std::fwrite(header.data(), 1, header.size(), f);
     std::string rec;
-    for (uint32_t i = 0; i < n; ++i) {
-        values[i] = songPath(rng);
-        rec = " " + values[i];
-        rec.resize(kWidth + 1, ' ');
+    for (const std::string& v : values) {
+        rec = " " + v;
+        rec.resize(kRecordLength, ' ');
         std::fwrite(rec.data(), 1, rec.size(), f);
     }
     std::fputc(0x1A, f);
     std::fclose(f);
-    return values;
-}
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 double timeBuild(io::FileSystem& fsys, const std::string& table, const std::string& bagPath,
-                 uint32_t n) {
+                 uint32_t n, bool fsync) {
+    fs::remove(bagPath);
     int os = 0;
     auto t0 = std::chrono::steady_clock::now();
     auto tf = fsys.open(table, io::OpenMode::ReadShared, &os);
-    cdx::TableFileSource source(*tf, table, 65, kWidth + 1, n);
+    cdx::TableFileSource source(*tf, table, kHeaderLength, kRecordLength, n);
     auto bag = cdx::Bag::create(fsys.open(bagPath, io::OpenMode::CreateExclusive, &os), bagPath);
     cdx::TagSpec spec;
     spec.name = "NOME";
     spec.keyText = "nome";
-    spec.keyLength = kKey;
+    spec.keyLength = bn::kKey;
     spec.keyColumn = 0;
     spec.keyOffset = 1;
-    spec.keyWidth = kWidth;
+    spec.keyWidth = bn::kWidth;
     bag->addTag(spec, &source);
     bag->endWrite();
+    if (fsync) bag->commit();
     bag.reset();
-    return seconds(t0);
+    return bn::secondsSince(t0);
 }
 
 double timeSort(io::FileSystem& fsys, const std::string& table, uint32_t n) {
     int os = 0;
     auto t0 = std::chrono::steady_clock::now();
     auto tf = fsys.open(table, io::OpenMode::ReadShared, &os);
-    cdx::TableFileSource source(*tf, table, 65, kWidth + 1, n);
+    cdx::TableFileSource source(*tf, table, kHeaderLength, kRecordLength, n);
     std::vector<cdx::KeyEntry> keys;
     keys.reserve(n);
     source.forEach([&](std::string_view rec, uint32_t r) {
-        keys.push_back({cdx::makeKey(rec.substr(1, kWidth), kKey, ' ', false), r});
+        keys.push_back({cdx::makeKey(rec.substr(1, bn::kWidth), bn::kKey, ' ', false), r});
     });
     std::sort(keys.begin(), keys.end(), cdx::keyLess);
     volatile size_t sink = keys.size();
     (void)sink;
-    return seconds(t0);
+    return bn::secondsSince(t0);
 }
 
-double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values) {
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s: %s\n", sql, message ? message : "?");
+        std::exit(1);
+    }
+}
+
+// Loads the values' keys into a fresh database (not timed), then times CREATE INDEX over them.
+double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values, bool fsync) {
+    fs::remove(dbPath);
     sqlite3* db = nullptr;
-    sqlite3_open(dbPath.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE songs(nome TEXT)", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: cannot open %s\n", dbPath.c_str());
+        std::exit(1);
+    }
+    exec(db, "PRAGMA journal_mode=OFF");
+    exec(db, "PRAGMA synchronous=OFF");
+    exec(db, "CREATE TABLE songs(nome TEXT)");
+    exec(db, "BEGIN");
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO songs VALUES(?)", -1, &ins, nullptr);
     for (const std::string& v : values) {
-        std::string k = cdx::makeKey(v, kKey, ' ', false);
+        std::string k = cdx::makeKey(v, bn::kKey, ' ', false);
         sqlite3_bind_text(ins, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
+        if (sqlite3_step(ins) != SQLITE_DONE) {
+            std::fprintf(stderr, "sqlite: insert: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    exec(db, "COMMIT");
+    if (fsync) exec(db, "PRAGMA synchronous=FULL");
+    ::sync();
     auto t0 = std::chrono::steady_clock::now();
-    sqlite3_exec(db, "CREATE INDEX songs_nome ON songs(nome)", nullptr, nullptr, nullptr);
-    double t = seconds(t0);
+    exec(db, "CREATE INDEX songs_nome ON songs(nome)");
+    double t = bn::secondsSince(t0);
     sqlite3_close(db);
     return t;
 }
@@ -144,25 +163,43 @@ double timeSqlite(const std::string& dbPath, const std::vector<std::string>& val
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<uint32_t> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
-    if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    fs::path dir = fs::temp_directory_path() / ("bench-reindex-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    bn::Options opt = bn::parseOptions(argc, argv, {10000, 100000, 1000000},
+                                       "bench_reindex [--samples=K] [--dir=PATH] [N ...]");
+    bn::ScratchFolder dir(opt, "bench-reindex");
+    const std::string table = dir.file("ARQ.DBF");
+    const std::string bagPath = dir.file("ARQ.cdx");
+    const std::string db = dir.file("songs.db");
     io::PosixFileSystem fsys;
-    for (uint32_t n : sizes) {
-        std::string table = (dir / "ARQ.DBF").string();
-        auto values = writeTable(table, n);
-        timeSort(fsys, table, n);  // warm the page cache for both
-        double build = timeBuild(fsys, table, (dir / "ARQ.cdx").string(), n);
-        double sort = timeSort(fsys, table, n);
-        fs::remove(dir / "songs.db");
-        double sqlite = timeSqlite((dir / "songs.db").string(), values);
-        std::printf("reindex n=%u ratio_sort=%.2f ratio_sqlite=%.2f\n", n, build / sort,
-                    build / sqlite);
+    for (uint32_t n : opt.sizes) {
+        const std::vector<std::string> values = bn::songPaths(n);
+        const int samples = bn::samplesFor(opt, n);
+        writeTable(table, values);
+        timeSort(fsys, table, n);  // warm the page cache for every figure
+        bn::Samples sort;
+        bn::Samples build[2], sqlite[2];  // [fsync]
+        for (int round = 0; round < samples; ++round) {
+            ::sync();
+            sort.add(timeSort(fsys, table, n));
+            for (int fsync = 0; fsync <= 1; ++fsync) {
+                ::sync();
+                build[fsync].add(timeBuild(fsys, table, bagPath, n, fsync));
+                sqlite[fsync].add(timeSqlite(db, values, fsync));
+            }
+        }
+        std::printf("reindex n=%u: medians of %d samples (spread in brackets)\n", n, samples);
+        bn::printFigure("sort", sort, n, "sort", sort);
+        for (int fsync = 0; fsync <= 1; ++fsync) {
+            const std::string end = fsync ? "fsync" : "no fsync";
+            const std::string b = "build, " + end;
+            bn::printFigure(b.c_str(), build[fsync], n, "sort", sort);
+            bn::printFigure(("sqlite, " + end).c_str(), sqlite[fsync], n, "sort", sort);
+            std::printf("  %-34s %7.2fx sqlite, %s\n", b.c_str(),
+                        build[fsync].median() / sqlite[fsync].median(), end.c_str());
+        }
+        std::printf("  peak memory of the process so far: %.1f MiB\n", bn::peakMemoryMiB());
+        std::printf("reindex n=%u ratio_sort=%.2f ratio_sqlite=%.2f\n", n,
+                    build[0].median() / sort.median(), build[0].median() / sqlite[0].median());
         std::fflush(stdout);
     }
-    fs::remove_all(dir);
     return 0;
 }
