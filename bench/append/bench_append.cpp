@@ -30,7 +30,6 @@
 // After the detailed figures of a size comes its one summary line:
 //   append n=<N> ratio_noindex=<with bag / plain> ratio_sqlite=<with bag / sqlite per row>
 // both with the final fsync.
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,10 +40,10 @@
 #include <vector>
 
 #include "bench/common/bench_common.h"
+#include "bench/common/sqlite_side.h"
 #include "player/runtime/error.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/value.h"
-#include "player/tables/cdx/key.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/dbf/create_table.h"
 #include "player/tables/workarea/commands.h"
@@ -90,47 +89,21 @@ double timeAppends(const std::string& path, const std::vector<std::string>& valu
     return bn::secondsSince(t0);
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", sql, message ? message : "?");
-        std::exit(1);
-    }
-}
-
 // Inserts the values' keys into an empty indexed table in WAL mode with synchronous OFF, a
 // commit per row or all in one transaction; then checkpoints the WAL into the database, with
 // synchronous FULL (so fsynced) when fsync is asked.
 double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values, bool perRow,
                   bool fsync) {
-    fs::remove(dbPath);
-    fs::remove(dbPath + "-wal");
-    fs::remove(dbPath + "-shm");
-    sqlite3* db = nullptr;
-    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: cannot open %s\n", dbPath.c_str());
-        std::exit(1);
-    }
-    exec(db, "PRAGMA synchronous=OFF");
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "CREATE TABLE songs(nome TEXT); CREATE INDEX songs_nome ON songs(nome)");
+    sqlite3* db = bn::openFreshDatabase(dbPath);
+    bn::exec(db, "PRAGMA synchronous=OFF");
+    bn::exec(db, "PRAGMA journal_mode=WAL");
+    bn::exec(db, "CREATE TABLE songs(nome TEXT); CREATE INDEX songs_nome ON songs(nome)");
     auto t0 = std::chrono::steady_clock::now();
-    if (!perRow) exec(db, "BEGIN");
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO songs VALUES(?)", -1, &ins, nullptr);
-    for (const std::string& v : values) {
-        std::string k = tb::cdx::makeKey(v, bn::kKey, ' ', false);
-        sqlite3_bind_text(ins, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            std::fprintf(stderr, "sqlite: insert: %s\n", sqlite3_errmsg(db));
-            std::exit(1);
-        }
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    if (!perRow) exec(db, "COMMIT");
-    if (fsync) exec(db, "PRAGMA synchronous=FULL");
-    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!perRow) bn::exec(db, "BEGIN");
+    bn::insertKeys(db, values);
+    if (!perRow) bn::exec(db, "COMMIT");
+    if (fsync) bn::exec(db, "PRAGMA synchronous=FULL");
+    bn::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
     return bn::secondsSince(t0);
 }

@@ -23,7 +23,6 @@
 // After the detailed figures of a size comes its one summary line:
 //   reindex n=<N> ratio_sort=<build / sort> ratio_sqlite=<build / sqlite>
 // both without the fsync.
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include <vector>
 
 #include "bench/common/bench_common.h"
+#include "bench/common/sqlite_side.h"
 #include "player/tables/cdx/bag.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/key_source.h"
@@ -118,43 +118,19 @@ double timeSort(io::FileSystem& fsys, const std::string& table, uint32_t n) {
     return bn::secondsSince(t0);
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s: %s\n", sql, message ? message : "?");
-        std::exit(1);
-    }
-}
-
 // Loads the values' keys into a fresh database (not timed), then times CREATE INDEX over them.
 double timeSqlite(const std::string& dbPath, const std::vector<std::string>& values, bool fsync) {
-    fs::remove(dbPath);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: cannot open %s\n", dbPath.c_str());
-        std::exit(1);
-    }
-    exec(db, "PRAGMA journal_mode=OFF");
-    exec(db, "PRAGMA synchronous=OFF");
-    exec(db, "CREATE TABLE songs(nome TEXT)");
-    exec(db, "BEGIN");
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO songs VALUES(?)", -1, &ins, nullptr);
-    for (const std::string& v : values) {
-        std::string k = cdx::makeKey(v, bn::kKey, ' ', false);
-        sqlite3_bind_text(ins, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(ins) != SQLITE_DONE) {
-            std::fprintf(stderr, "sqlite: insert: %s\n", sqlite3_errmsg(db));
-            std::exit(1);
-        }
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    exec(db, "COMMIT");
-    if (fsync) exec(db, "PRAGMA synchronous=FULL");
+    sqlite3* db = bn::openFreshDatabase(dbPath);
+    bn::exec(db, "PRAGMA journal_mode=OFF");
+    bn::exec(db, "PRAGMA synchronous=OFF");
+    bn::exec(db, "CREATE TABLE songs(nome TEXT)");
+    bn::exec(db, "BEGIN");
+    bn::insertKeys(db, values);
+    bn::exec(db, "COMMIT");
+    if (fsync) bn::exec(db, "PRAGMA synchronous=FULL");
     ::sync();
     auto t0 = std::chrono::steady_clock::now();
-    exec(db, "CREATE INDEX songs_nome ON songs(nome)");
+    bn::exec(db, "CREATE INDEX songs_nome ON songs(nome)");
     double t = bn::secondsSince(t0);
     sqlite3_close(db);
     return t;
