@@ -30,13 +30,19 @@ QMessageBox::Icon qtIcon(BoxIcon i) {
 }  // namespace
 
 BoxAnswer showBox(BoxRequest request) {
-    Window* owner = Kit::instance().activeWindow();
-    if (request.owner == 0 && owner && !request.systemModal) request.owner = owner->handle();
+    // The owner the request names, while that window is there; else the active window.
+    Window* owner = request.owner ? Kit::instance().windowByHandle(request.owner) : nullptr;
+    if (!owner) {
+        request.owner = 0;
+        owner = Kit::instance().activeWindow();
+        if (owner && !request.systemModal) request.owner = owner->handle();
+    }
     if (const BoxAnswerer& a = boxAnswerer()) return a(request);
 
     QWidget* parent = request.systemModal || !owner ? nullptr : owner->form();
     QMessageBox box(qtIcon(request.icon), displayText(request.title), displayText(request.text),
                     QMessageBox::NoButton, parent);
+    if (!request.details.empty()) box.setDetailedText(displayText(request.details));
     if (request.buttons == BoxButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(request.defaultAnswer == BoxAnswer::No ? QMessageBox::No

@@ -22,7 +22,8 @@ void MSGSTOP(const std::string& text, const std::string& title);
 void creationFailed(const std::string& text);
 
 // Shows a box as the request says (or hands it to the installed answerer) and returns the
-// answer.
+// answer. The box is owned by the window the request names while that window is there, else by
+// the program's active window.
 BoxAnswer showBox(BoxRequest request);
 
 }  // namespace velmora::kit

@@ -1,12 +1,13 @@
 #include "kit/file_dialog.h"
 
-#include <algorithm>
+#include <limits>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "kit/form_widget.h"
@@ -37,11 +38,6 @@ std::string_view folderPart(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
-std::string_view namePart(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // "Files (*.mp3)": the form in which Qt takes a file type with its patterns.
 QString qtFilter(const FileFilter& f) {
     QString patterns = displayText(f.pattern);
@@ -66,6 +62,10 @@ std::vector<std::string> runDialog(const FileDialogRequest& r, QWidget* parent) 
         dialog.selectNameFilter(filters.front());
     }
     dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // The name box takes the names of every file chosen, however many: a line edit's own limit
+    // (32,767 characters) would cut the list typed or shown there.
+    if (auto* names = dialog.findChild<QLineEdit*>("fileNameEdit"))
+        names->setMaxLength(std::numeric_limits<int>::max());
     if (dialog.exec() != QDialog::Accepted) return {};
     std::vector<std::string> chosen;
     for (const QString& p : dialog.selectedFiles())
@@ -94,23 +94,11 @@ const FileDialogAnswerer& fileDialogAnswerer() {
     return answererSlot();
 }
 
-size_t answerSize(const std::vector<std::string>& reported) {
-    if (reported.empty()) return 0;
-    if (reported.size() == 1) return reported.front().size() + 2;
-    size_t size = folderPart(reported.front()).size() + 1;
-    for (const std::string& p : reported)
-        size += namePart(p).size() + 1;
-    return size + 1;
-}
-
 std::vector<std::string> finishChosenPaths(const std::vector<std::string>& reported) {
-    if (answerSize(reported) > kMaxAnswerChars) return {};
     std::vector<std::string> paths;
-    const size_t n = std::min(reported.size(), kMaxChosenFiles);
-    for (size_t i = 0; i < n; ++i) {
-        const std::string& p = reported[i];
+    paths.reserve(reported.size());
+    for (const std::string& p : reported)
         paths.push_back(p.starts_with("//") ? p : reduceDoubledSlashes(p));
-    }
     return paths;
 }
 

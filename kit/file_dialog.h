@@ -2,11 +2,11 @@
 // program gets their full paths.
 //
 // GETFILE shows the dialog (or hands the request to the installed answerer), then passes what
-// the chooser reported through finishChosenPaths(), which applies the dialog's limits. Paths are
-// bytes in the file system's encoding, with "/" as the folder separator.
+// the chooser reported through finishChosenPaths(). Every chosen file comes back, however many
+// were chosen and however long their names are. Paths are bytes in the file system's encoding,
+// with "/" as the folder separator.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,30 +30,17 @@ struct FileDialogRequest {
     int64_t owner = 0;  // handle of the window that owns the dialog, 0 for none
 };
 
-// The chooser's own answer: the full paths of the chosen files in the order it reports them,
-// before any limit is applied; empty for Cancel or a failure.
+// The chooser's own answer: the full paths of the chosen files in the order it reports them;
+// empty for Cancel or a failure.
 using FileDialogAnswerer = std::function<std::vector<std::string>(const FileDialogRequest&)>;
 
 // Tests stand in for the user here; an empty answerer brings the real dialog back.
 void setFileDialogAnswerer(FileDialogAnswerer answerer);
 const FileDialogAnswerer& fileDialogAnswerer();
 
-// At most this many paths are handed back; the names after them are dropped.
-inline constexpr size_t kMaxChosenFiles = 63;
-// The dialog's whole answer must fit in this many characters; a larger one is a failure.
-inline constexpr size_t kMaxAnswerChars = 32768;
-
-// The size of the dialog's whole answer for these paths, in bytes, as the answer buffer lays it
-// out: one path as "path NUL NUL"; several as "folder NUL name1 NUL ... nameN NUL NUL", where
-// the folder is the first path's text before its last "/" and each name a path's text after its
-// last "/".
-size_t answerSize(const std::vector<std::string>& reported);
-
-// What GETFILE makes of the chooser's answer, in this order:
-//   - an answer larger than kMaxAnswerChars gives an empty list, as a Cancel does;
-//   - only the first kMaxChosenFiles paths are kept;
-//   - in a path that does not begin with "//", every doubled "/" is reduced to one (a run of
-//     them to a single "/"); a path beginning with "//" is kept exactly as reported.
+// What GETFILE makes of the chooser's answer: every path, in the chooser's order; in a path
+// that does not begin with "//", every doubled "/" is reduced to one (a run of them to a single
+// "/"); a path beginning with "//" is kept exactly as reported.
 std::vector<std::string> finishChosenPaths(const std::vector<std::string>& reported);
 
 // The modal file-open dialog, owned by the program's active window, titled `title`, with the

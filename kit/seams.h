@@ -16,6 +16,7 @@ enum class BoxAnswer { Ok, Yes, No };
 
 struct BoxRequest {
     std::string text, title;  // bytes
+    std::string details;      // bytes; when not empty, shown on request below the text
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
     BoxAnswer defaultAnswer = BoxAnswer::Ok;

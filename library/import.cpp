@@ -7,6 +7,7 @@
 #include "player/runtime/value.h"
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
+#include "player/tables/workarea/work_areas.h"
 
 namespace velmora::library {
 
@@ -31,6 +32,62 @@ long lastSlashPosition(std::string_view path) {
 // Steps 7 and 9: for k = 1 to n the list element i = k + 1, and 1 for the last.
 size_t rotated(size_t k, size_t n) {
     return k == n ? 1 : k + 1;
+}
+
+// The width in bytes of the field NOME of the table in the current area; 0 when it has no such
+// character field, and then no path is left out here (storing it fails as the engine says).
+size_t nomeWidth() {
+    const tb::Table* t = tb::WorkAreas::instance().currentTable();
+    const tb::dbf::Column* c = t ? t->field("NOME") : nullptr;
+    return c && c->type == 'C' ? c->width : 0;
+}
+
+// The dialog's list split in two, by positions in it counted from 1, each in the list's order.
+struct Selection {
+    std::vector<size_t> stored;   // paths that fit NOME whole
+    std::vector<size_t> leftOut;  // paths longer than NOME
+};
+
+Selection selectStorable(const std::vector<std::string>& paths, size_t width) {
+    Selection s;
+    for (size_t i = 1; i <= paths.size(); ++i)
+        (width == 0 || paths[i - 1].size() <= width ? s.stored : s.leftOut).push_back(i);
+    return s;
+}
+
+// The box that names the files left out: their names in its text (the first few of a long
+// list), their full paths under its details. Owned by the library window when it is open.
+constexpr size_t kNamesInText = 10;
+
+void reportLeftOut(const std::vector<std::string>& paths, const Selection& s, size_t width) {
+    const size_t out = s.leftOut.size();
+    const bool one = out == 1;
+    std::string who;
+    if (out == paths.size())
+        who = one ? "The chosen file was not imported"
+                  : "None of the " + std::to_string(out) + " chosen files was imported";
+    else
+        who = std::to_string(out) + " of the " + std::to_string(paths.size()) + " chosen files " +
+              (one ? "was" : "were") + " not imported";
+    std::string text = who + ", because " + (one ? "its full path is" : "their full paths are") +
+                       " longer than the " + std::to_string(width) +
+                       " bytes the library can hold for a path:\n";
+    std::string details;
+    for (size_t k = 0; k < out; ++k) {
+        const std::string& path = paths[s.leftOut[k] - 1];
+        if (k < kNamesInText) text += "\n" + velmora::paths::nameOf(path);
+        details += path + "\n";
+    }
+    if (out > kNamesInText) text += "\n... and " + std::to_string(out - kNamesInText) + " more";
+    text += "\n\nThe full " + std::string(one ? "path is" : "paths are") + " under Show Details.";
+    kit::BoxRequest r;
+    r.title = "Files Import";
+    r.text = text;
+    r.details = details;
+    r.icon = kit::BoxIcon::Warning;
+    r.onTop = true;
+    if (kit::ISWINDOWDEFINED("Form_1")) r.owner = kit::GETFORMHANDLE("Form_1");
+    kit::showBox(r);
 }
 
 }  // namespace
@@ -77,7 +134,6 @@ void F_IMPORTAR() {
     }
     std::vector<Value> list(paths.begin(), paths.end());
     rt::assign("ARQ_CAS", Value::list(std::move(list)));
-    const size_t n = paths.size();
 
     // 5.
     frame.setLine(__LINE__);
@@ -85,13 +141,20 @@ void F_IMPORTAR() {
     tb::DBUSEAREA(false, Value(), "ARQ", Value(), Value(), false);
 
     // 6. Cancelled: only the path table stays open, in area 1.
-    if (n == 0) return;
+    if (paths.empty()) return;
+
+    // The files whose paths the path table can hold whole are stored, each in both tables; the
+    // others in neither, so the k-th records of this import in ARQ and SINGLE still name the
+    // same file.
+    const size_t width = nomeWidth();
+    const Selection chosen = selectStorable(paths, width);
+    const size_t n = chosen.stored.size();
 
     // 7. The loop's own counters drive it; the variables only mirror them, so that a field of
     // the same name in a song table can never redirect the import.
     for (size_t k = 1; k <= n; ++k) {
         frame.setLine(__LINE__);
-        const size_t i = rotated(k, n);
+        const size_t i = chosen.stored[rotated(k, n) - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
         rt::assign("I", Value::integer(static_cast<long long>(i)));
         rt::assign("FILE_CAS", Value(paths[i - 1]));
@@ -108,7 +171,7 @@ void F_IMPORTAR() {
     // 9.
     for (size_t k = 1; k <= n; ++k) {
         frame.setLine(__LINE__);
-        const size_t i = rotated(k, n);
+        const size_t i = chosen.stored[rotated(k, n) - 1];
         const std::string& path = paths[i - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
         rt::assign("I", Value::integer(static_cast<long long>(i)));
@@ -119,7 +182,7 @@ void F_IMPORTAR() {
         tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
     }
 
-    // 10.
+    // 10. The folder the user chose in, also when its first file was left out.
     frame.setLine(__LINE__);
     rt::assign("P_GETFILE", Value(velmora::paths::folderOf(paths.front())));
 
@@ -133,6 +196,9 @@ void F_IMPORTAR() {
     kit::DOMETHOD("Form_1", "Browse_2", "SetFocus");
     kit::DOMETHOD("Form_1", "Browse_1", "SetFocus");
     kit::DOMETHOD("Form_1", "Tab_1", "SetFocus");
+
+    frame.setLine(__LINE__);
+    if (!chosen.leftOut.empty()) reportLeftOut(paths, chosen, width);
 }
 
 }  // namespace velmora::library

@@ -11,8 +11,12 @@
 // window empties it at each opening), afterwards the folder of the first file of the previous
 // import (paths::folderOf: "/" for a file in the root folder). A cancelled dialog appends nothing
 // and leaves only ARQ open, in area 1; OPENBASEX is not run then. Results of the table operations
-// are not tested: a table that cannot be opened ends the program through the error stop. A path
-// longer than NOME is stored cut to its width.
+// are not tested: a table that cannot be opened ends the program through the error stop.
+//
+// Every chosen file is imported whose full path fits NOME of the path table whole. A longer path
+// would be stored cut and then name no file, or another one; such a file is stored in neither
+// table, and after the import one warning box, owned by the library window, names the files
+// left out and says why.
 #pragma once
 
 #include <string>

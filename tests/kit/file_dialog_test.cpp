@@ -1,4 +1,4 @@
-// The file-open dialog: the limits applied to the chooser's answer, the request the dialog is
+// The file-open dialog: what becomes of the chooser's answer, the request the dialog is
 // shown with, the real dialog driven on the offscreen platform, and the documents folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,9 +7,11 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,7 +36,7 @@ Paths numbered(size_t n, const std::string& folder = "/m") {
     return out;
 }
 
-TEST(ChosenPaths, LimitsAndDoubledSlashes) {
+TEST(ChosenPaths, DoubledSlashes) {
     struct Case {
         const char* what;
         Paths reported, expected;
@@ -57,36 +59,20 @@ TEST(ChosenPaths, LimitsAndDoubledSlashes) {
         EXPECT_EQ(finishChosenPaths(c.reported), c.expected) << c.what;
 }
 
-TEST(ChosenPaths, AtMostSixtyThreeOfThemTheFirstOnes) {
-    for (size_t n : {62u, 63u, 64u, 70u}) {
-        Paths all = numbered(n);
-        Paths got = finishChosenPaths(all);
-        ASSERT_EQ(got.size(), std::min<size_t>(n, 63)) << n;
-        EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << n;
-    }
-}
-
-TEST(ChosenPaths, AnAnswerLargerThanTheBufferIsAFailure) {
-    // One file: "path NUL NUL".
-    EXPECT_EQ(answerSize({"/m/a.mp3"}), 10u);
-    // Several: "/m NUL a.mp3 NUL bb.mp3 NUL NUL".
-    EXPECT_EQ(answerSize({"/m/a.mp3", "/m/bb.mp3"}), 2u + 1 + 6 + 7 + 1);
-
-    const std::string at = "/" + std::string(kMaxAnswerChars - 3, 'x');  // + NUL NUL: full
-    EXPECT_EQ(answerSize({at}), kMaxAnswerChars);
-    EXPECT_EQ(finishChosenPaths({at}), Paths{at});
-    EXPECT_TRUE(finishChosenPaths({at + "x"}).empty());
-
-    // Many long names of one folder: the whole answer counts, also the names after the 63rd.
-    const std::string name(400, 'n');
-    Paths many;
-    for (int k = 0; k < 90; ++k)
-        many.push_back("/music/" + std::to_string(k) + name);
-    ASSERT_GT(answerSize(many), kMaxAnswerChars);
-    EXPECT_TRUE(finishChosenPaths(many).empty());
-    many.resize(70);
-    ASSERT_LE(answerSize(many), kMaxAnswerChars);
-    EXPECT_EQ(finishChosenPaths(many).size(), 63u);
+TEST(ChosenPaths, EveryChosenFileComesBackHoweverManyAndHoweverLong) {
+    // Far more files than a fixed answer buffer could name, some with very long names.
+    Paths many = numbered(500, "/music//long");
+    const std::string longName(250, 'n');
+    for (int k = 0; k < 200; ++k)
+        many.push_back("/music//long/" + std::to_string(k) + longName + ".mp3");
+    size_t chars = 0;
+    for (const std::string& p : many)
+        chars += p.size();
+    ASSERT_GT(chars, 32768u);
+    const Paths got = finishChosenPaths(many);
+    ASSERT_EQ(got.size(), many.size());
+    for (size_t k = 0; k < many.size(); ++k)
+        EXPECT_EQ(got[k], "/music/long" + many[k].substr(std::string("/music//long").size()));
 }
 
 class FileDialogTest : public testing::KitTest {
@@ -119,7 +105,7 @@ class FileDialogTest : public testing::KitTest {
     fs::path cwd_, dir_;
 };
 
-TEST_F(FileDialogTest, TheRequestAndTheLimitsAppliedToTheAnswer) {
+TEST_F(FileDialogTest, TheRequestAndEveryPathOfTheAnswer) {
     defineMain();
     std::vector<FileDialogRequest> seen;
     setFileDialogAnswerer([&](const FileDialogRequest& r) {
@@ -128,9 +114,9 @@ TEST_F(FileDialogTest, TheRequestAndTheLimitsAppliedToTheAnswer) {
     });
     const std::vector<FileFilter> filters{{"Files", "*.mp3"}, {"mp3 Files", "*.mp3"}};
     Paths got = GETFILE(filters, "Open File(s)", "/home/u/Documents", true, true);
-    ASSERT_EQ(got.size(), 63u);
+    ASSERT_EQ(got.size(), 70u);
     EXPECT_EQ(got.front(), "/m/x/song1.mp3");
-    EXPECT_EQ(got.back(), "/m/x/song63.mp3");
+    EXPECT_EQ(got.back(), "/m/x/song70.mp3");
     ASSERT_EQ(seen.size(), 1u);
     const FileDialogRequest& r = seen[0];
     ASSERT_EQ(r.filters.size(), 2u);
@@ -233,6 +219,41 @@ TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
     EXPECT_TRUE(fs::path(got[0]).is_absolute());
     EXPECT_TRUE(fs::exists(got[0]));
     EXPECT_EQ(fs::current_path(), dir_);
+}
+
+// Far more files, and a longer answer, than a fixed answer buffer of the chooser would take.
+TEST_F(RealDialogTest, EveryFileChosenComesBackInTheOrderTyped) {
+    const std::string tail(230, 'n');
+    QString typed;
+    Paths expected;
+    const std::string folder = fs::canonical(songs()).string();
+    for (int k = 150; k >= 1; --k) {
+        const std::string name = std::to_string(k) + tail + ".mp3";
+        std::ofstream(dir_ / "songs" / name) << "x";
+        typed += "\"" + QString::fromStdString(name) + "\" ";
+        expected.push_back(folder + "/" + name);
+    }
+    ASSERT_GT(typed.size(), 32768);
+    Paths got = run([&](QFileDialog& d) {
+        d.findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+        static_cast<QDialog&>(d).accept();
+    });
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(got, expected);
+
+    // Every file of the folder chosen in its list.
+    got = run([&](QFileDialog& d) {
+        auto* list = d.findChild<QListView*>("listView");
+        ASSERT_NE(list, nullptr);
+        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 154; }, 5000);
+        list->selectAll();
+        static_cast<QDialog&>(d).accept();
+    });
+    for (const char* other : {"LOUD.MP3", "a.mp3", "b.mp3", "c.mp3"})  // the folder's others
+        expected.push_back(folder + "/" + other);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(RealDialogTest, CancelGivesNothing) {

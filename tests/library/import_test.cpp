@@ -7,6 +7,7 @@
 #include "kit/facade.h"
 #include "kit/window.h"
 #include "library/import.h"
+#include "paths/file_names.h"
 #include "tests/library/import_fixture.h"
 
 namespace velmora::library::testing {
@@ -89,21 +90,130 @@ TEST_F(ImportTest, PathsAsTheDialogGivesThemAndTheFolderTheNextImportStartsIn) {
     expectBagsMatchTables();
 }
 
-TEST_F(ImportTest, SeventyFilesImportTheFirstSixtyThree) {
-    Paths seventy;
-    for (int k = 1; k <= 70; ++k)
-        seventy.push_back("/big/" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".mp3");
-    chooser.push_back(seventy);
+// n paths "<folder>/<k><tail>.mp3" for k = 1 to n, k written with three digits.
+Paths numbered(size_t n, const std::string& folder, const std::string& tail = "") {
+    Paths out;
+    for (size_t k = 1; k <= n; ++k) {
+        std::string digits = std::to_string(k);
+        out.push_back(folder + "/" + std::string(3 - digits.size(), '0') + digits + tail + ".mp3");
+    }
+    return out;
+}
+
+// The list rotated as the import stores it: elements 2, 3, ..., n, then 1.
+Paths rotatedOrder(const Paths& chosen) {
+    Paths out(chosen.begin() + 1, chosen.end());
+    out.push_back(chosen.front());
+    return out;
+}
+
+Paths namesOf(const Paths& paths) {
+    Paths out;
+    for (const std::string& p : paths)
+        out.push_back(velmora::paths::nameOf(p));
+    return out;
+}
+
+TEST_F(ImportTest, EveryChosenFileIsImportedHoweverManyAndHoweverLongTheAnswer) {
+    struct Case {
+        const char* what;
+        Paths chosen;
+    } cases[] = {
+        {"75 files", numbered(75, "/big")},
+        // About 150 long names: far more than 32,768 characters in all.
+        {"150 long names", numbered(150, "/long/folder", std::string(230, 'n'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tb::DBCLOSEALL();
+        std::string error;
+        for (const char* t : {"ARQ.DBF", "SINGLE.DBF"})
+            ASSERT_TRUE(tb::dbf::createTable(t, {{"NOME", 'C', kNomeWidth, 0}}, error)) << error;
+        for (const char* bag : {"ARQ.cdx", "SINGLE.cdx"})
+            std::filesystem::remove(bag);
+        boxes.clear();
+        chooser.push_back(c.chosen);
+        F_IMPORTAR();
+        expectPlayersLayout();
+        const Paths stored = rotatedOrder(c.chosen);
+        EXPECT_EQ(nomes("1"), stored);
+        EXPECT_EQ(nomes("2"), namesOf(stored));
+        EXPECT_TRUE(boxes.empty()) << "a box when nothing was left out";
+        expectBagsMatchTables();
+    }
+}
+
+TEST_F(ImportTest, PathsLongerThanTheFieldAreLeftOutOfBothTablesAndNamedInOneBox) {
+    kit::WindowSpec ws;
+    ws.name = "Form_1";
+    kit::DEFINEWINDOW(ws);
+    kit::ENDWINDOW();
+    // "/" + folder + "/" + name: paths of exactly 254, 255 and 300 bytes in one folder.
+    const std::string folder = "/" + std::string(200, 'f');
+    auto pathOf = [&](char c, size_t size) {
+        return folder + "/" + std::string(size - folder.size() - 5, c) + ".mp3";
+    };
+    const std::string fits = pathOf('a', kNomeWidth), over = pathOf('b', kNomeWidth + 1),
+                      far = pathOf('c', 300);
+    ASSERT_EQ(fits.size(), 254u);
+    ASSERT_EQ(over.size(), 255u);
+    ASSERT_EQ(far.size(), 300u);
+    // The first path of the list left out too: the next import still starts in its folder.
+    chooser.push_back({over, folder + "/x.mp3", fits, far, folder + "/y.mp3"});
     F_IMPORTAR();
-    Paths expected(seventy.begin() + 1, seventy.begin() + 63);
-    expected.push_back(seventy[0]);
-    EXPECT_EQ(nomes("1"), expected);
-    const Paths names = nomes("2");
-    ASSERT_EQ(names.size(), 63u);
-    EXPECT_EQ(names.front(), "02.mp3");
-    EXPECT_EQ(names[61], "63.mp3");
-    EXPECT_EQ(names.back(), "01.mp3");
+    expectPlayersLayout();
+    const Paths stored{fits, folder + "/y.mp3", folder + "/x.mp3"};
+    EXPECT_EQ(nomes("1"), stored);
+    EXPECT_EQ(nomes("2"), namesOf(stored));
+    EXPECT_EQ(variableText("P_GETFILE"), folder);
+    EXPECT_EQ(rt::readVariable("ARQ_CAS").list()->size(), 5u);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const kit::BoxRequest& b = boxes[0];
+    EXPECT_EQ(b.icon, kit::BoxIcon::Warning);
+    EXPECT_EQ(b.buttons, kit::BoxButtons::Ok);
+    EXPECT_TRUE(b.onTop);
+    EXPECT_EQ(b.owner, kit::GETFORMHANDLE("Form_1"));
+    EXPECT_EQ(b.title, "Files Import");
+    EXPECT_EQ(b.text.substr(0, b.text.find(':')),
+              "2 of the 5 chosen files were not imported, because their full paths are longer "
+              "than the 254 bytes the library can hold for a path");
+    for (const std::string& p : {over, far}) {
+        EXPECT_NE(b.text.find("\n" + velmora::paths::nameOf(p) + "\n"), std::string::npos)
+            << b.text;
+        EXPECT_NE(b.details.find(p + "\n"), std::string::npos) << b.details;
+    }
+    EXPECT_EQ(b.details.find(fits), std::string::npos);
     expectBagsMatchTables();
+
+    // Every file too long: nothing stored, the tables handed back all the same, one box.
+    boxes.clear();
+    chooser.push_back({far});
+    F_IMPORTAR();
+    expectPlayersLayout();
+    EXPECT_EQ(nomes("1"), stored);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find(':')),
+              "The chosen file was not imported, because its full path is longer than the 254 "
+              "bytes the library can hold for a path");
+    expectBagsMatchTables();
+}
+
+TEST_F(ImportTest, ALongListOfLeftOutFilesNamesTheFirstTenAndListsEveryPathInTheDetails) {
+    const Paths chosen = numbered(25, "/" + std::string(260, 'd'));
+    chooser.push_back(chosen);
+    F_IMPORTAR();
+    EXPECT_TRUE(nomes("1").empty());
+    EXPECT_TRUE(nomes("2").empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.substr(0, text.find(',')), "None of the 25 chosen files was imported");
+    EXPECT_NE(text.find("\n010.mp3\n... and 15 more\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("011.mp3"), std::string::npos) << text;
+    std::string all;
+    for (const std::string& p : chosen)
+        all += p + "\n";
+    EXPECT_EQ(boxes[0].details, all);
 }
 
 TEST_F(ImportTest, AFileImportedAgainIsAddedAgain) {
@@ -171,17 +281,6 @@ TEST_F(ImportTest, CancelAppendsNothingAndLeavesOnlyThePathTableOpen) {
     expectPlayersLayout();
     EXPECT_EQ(nomes("1"), (Paths{"/m/a.mp3", "/n/b.mp3"}));
     EXPECT_EQ(nomes("2"), (Paths{"a.mp3", "b.mp3"}));
-    expectBagsMatchTables();
-}
-
-TEST_F(ImportTest, APathLongerThanTheFieldIsStoredCut) {
-    const std::string folder = "/" + std::string(280, 'd');
-    const std::string path = folder + "/long.mp3";
-    chooser.push_back({path, "/m/short.mp3"});
-    F_IMPORTAR();
-    EXPECT_EQ(nomes("1"), (Paths{"/m/short.mp3", path.substr(0, kNomeWidth)}));
-    EXPECT_EQ(nomes("2"), (Paths{"short.mp3", "long.mp3"}));
-    EXPECT_EQ(variableText("P_GETFILE"), folder);  // from the dialog's list, not the table
     expectBagsMatchTables();
 }
 
