@@ -179,7 +179,9 @@ void BrowseControl::editSelected() {
     QPointer<BrowseView> alive(view());
     const RecordEditAnswer answer = editRecord(r);
     if (!alive) return;
-    if (answer && source_->assign(record, def_.field, *answer)) reload(record, row);
+    // OK on the value as it was writes nothing: the record and its file stay untouched.
+    if (answer && *answer != *value && source_->assign(record, def_.field, *answer))
+        reload(record, row);
     alive->setFocus(Qt::OtherFocusReason);
 }
 

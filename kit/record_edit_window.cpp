@@ -53,7 +53,7 @@ std::string cutToWidth(const std::string& text, int width) {
 }
 
 RecordEditWindow::RecordEditWindow(const RecordEditRequest& request, QWidget* parent)
-    : QDialog(parent), width_(request.width) {
+    : QDialog(parent), width_(request.width), value_(request.value) {
     setWindowTitle(displayText(request.title));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(displayText(request.label), this);
@@ -88,20 +88,34 @@ RecordEditWindow::RecordEditWindow(const RecordEditRequest& request, QWidget* pa
     for (QAbstractButton* b : buttons->buttons())
         if (auto* p = qobject_cast<QPushButton*>(b)) Kit::instance().styleButton(p);
     layout->addWidget(buttons);
+    // As the input holds it, which may differ from the text it was given (a multi-line box
+    // reads non-breaking spaces back as blanks).
+    shown_ = shownText();
 }
 
 void RecordEditWindow::limitBox() {
     if (!box_ || width_ <= 0) return;
     const QString t = box_->toPlainText();
     if (t.size() <= width_) return;
-    // Typing or pasting past the width keeps the first characters, like the one-line field.
+    // Typing or pasting past the width keeps the first characters, like the one-line field,
+    // never half of a character that takes two UTF-16 units.
+    qsizetype keep = width_;
+    if (t.at(keep - 1).isHighSurrogate()) --keep;
     const QSignalBlocker hold(box_);
-    box_->setPlainText(t.left(width_));
+    box_->setPlainText(t.left(keep));
     box_->moveCursor(QTextCursor::End);
 }
 
+QString RecordEditWindow::shownText() const {
+    return line_ ? line_->text() : box_->toPlainText();
+}
+
 std::string RecordEditWindow::text() const {
-    return bytesOf(line_ ? line_->text() : box_->toPlainText());
+    QString t = shownText();
+    if (t == shown_) return value_;
+    // A length limit may have kept the first half of a character at the end: drop it.
+    if (!t.isEmpty() && t.back().isHighSurrogate()) t.chop(1);
+    return bytesOf(t);
 }
 
 void setRecordEditAnswerer(RecordEditAnswerer answerer) {

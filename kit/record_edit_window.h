@@ -3,6 +3,11 @@
 // multi-line box otherwise, taking at most as many characters as the field is wide, and the
 // buttons "&OK" and "&Cancel" (Alt+O, Alt+C). Enter in either input is OK.
 //
+// The input shows the value's bytes by the kit's display rule (text.h), which is not always
+// reversible: bytes that are not UTF-8 show as Latin-1 characters, an unfinished character at the
+// end is held back. So OK on a text the user has left as it was shown answers the value's own
+// bytes, not the shown text encoded again; a text the user has changed is answered as UTF-8.
+//
 // Tests stand in for the user through setRecordEditAnswerer(), as they do for message boxes.
 #pragma once
 
@@ -36,7 +41,8 @@ using RecordEditAnswerer = std::function<RecordEditAnswer(const RecordEditReques
 void setRecordEditAnswerer(RecordEditAnswerer answerer);
 
 // Shows the edit window modal to its owner (or hands the request to the answerer) and returns
-// the answer. The text on OK is cut to the field's width in bytes at a character boundary.
+// the answer. The text on OK is cut to the field's width in bytes at a character boundary; a
+// text left as shown is the request's value, byte for byte.
 RecordEditAnswer editRecord(const RecordEditRequest& request);
 
 // The window itself; editRecord() runs it.
@@ -45,15 +51,18 @@ class RecordEditWindow : public QDialog {
     RecordEditWindow(const RecordEditRequest& request, QWidget* parent);
 
     bool multiLine() const { return box_ != nullptr; }
-    // The input's text as bytes.
+    // The input's text as bytes: the request's value while the text is the one first shown.
     std::string text() const;
     QLineEdit* lineInput() const { return line_; }
     QPlainTextEdit* boxInput() const { return box_; }
 
   private:
     void limitBox();
+    QString shownText() const;
 
     int width_;
+    std::string value_;  // the request's value
+    QString shown_;      // the input's text as first shown
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* box_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "kit/boxes.h"
 #include "kit/facade.h"
@@ -80,6 +81,56 @@ TEST_F(BoxesTest, RealQuestionBoxIsTrueOnlyForYes) {
         EXPECT_EQ(MSGYESNO("Are you sure ?", "Delete Record"), c.expected) << c.how;
         EXPECT_EQ(seen, "question yes-default on-top") << c.how;
     }
+}
+
+// A box that names its owner belongs to that window, also when another one is active; its
+// details are there on request. A named owner that has gone gives way to the active window.
+TEST_F(BoxesTest, ABoxGoesToTheOwnerItNamesAndShowsItsDetails) {
+    defineMain();
+    WindowSpec ws;
+    ws.name = "Form_1";
+    ws.kind = WindowKind::Child;
+    DEFINEWINDOW(ws);
+    ENDWINDOW();
+    Kit::instance().window("Form_1")->show();
+    QApplication::setActiveWindow(Kit::instance().window("Form_1X")->form());
+    setBoxAnswerer(nullptr);
+    ASSERT_EQ(Kit::instance().activeWindow(), Kit::instance().window("Form_1X"));
+    struct Seen {
+        QWidget* parent = nullptr;
+        QString details;
+        bool onTop = false;
+    };
+    auto show = [](int64_t owner) {
+        Seen seen;
+        std::function<void()> answer = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    seen.parent = box->parentWidget();
+                    seen.details = box->detailedText();
+                    seen.onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+                    box->accept();
+                    return;
+                }
+            QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(0, answer);
+        BoxRequest r;
+        r.text = "2 files were not imported";
+        r.title = "Files Import";
+        r.details = "/m/\xE9t\xE9.mp3\n/m/b.mp3\n";
+        r.icon = BoxIcon::Warning;
+        r.owner = owner;
+        EXPECT_EQ(showBox(r), BoxAnswer::Ok);
+        return seen;
+    };
+    Seen named = show(GETFORMHANDLE("Form_1"));
+    EXPECT_EQ(named.parent, Kit::instance().window("Form_1")->form());
+    EXPECT_EQ(named.details, QString::fromUtf8("/m/\u00E9t\u00E9.mp3\n/m/b.mp3\n"));
+    EXPECT_TRUE(named.onTop);
+    QApplication::setActiveWindow(Kit::instance().window("Form_1X")->form());
+    Seen gone = show(987654);
+    EXPECT_EQ(gone.parent, Kit::instance().window("Form_1X")->form());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "kit/browse_control.h"
@@ -213,6 +214,79 @@ TEST_F(EditWindowTest, CancelAndClosingAnswerNothing) {
               std::nullopt);
     EXPECT_EQ(run(r, [](RecordEditWindow& w) { QTest::keyClick(w.lineInput(), Qt::Key_Escape); }),
               std::nullopt);
+}
+
+// The input shows a value by the display rule, which does not always give the same bytes back;
+// OK on the text as shown answers the value itself.
+TEST_F(EditWindowTest, OkOnTheTextAsShownAnswersTheValuesOwnBytes) {
+    const std::string cutInside = std::string(253, 'a') + "\xC3";  // ends inside a character
+    struct Case {
+        const char* what;
+        std::string value;
+        int width;
+    } cases[] = {
+        {"254 bytes ending in half a character", cutInside, 254},
+        {"Latin-1 bytes, multi-line", "/m/\xE9t\xE9 \xE0 la plage.mp3", 254},
+        {"Latin-1 bytes, one line", "\xE9t\xE9.mp3", 20},
+        {"a non-breaking space in the box",
+         "a\xC2\xA0"
+         "b.mp3",
+         254},
+        {"a character of two UTF-16 units", "\xF0\x9F\x8E\xB5.mp3", 20},
+        {"an empty value", "", 254},
+    };
+    for (const Case& c : cases) {
+        RecordEditRequest r{"Edit", "Mp3 Songs", c.value, c.width, 0};
+        const RecordEditAnswer a = run(r, [](RecordEditWindow& w) {
+            QTest::keyClick(w.multiLine() ? static_cast<QWidget*>(w.boxInput()) : w.lineInput(),
+                            Qt::Key_Return);
+        });
+        EXPECT_EQ(a, c.value) << c.what;
+    }
+}
+
+TEST_F(EditWindowTest, AChangedTextIsStoredAsTypedCutOnlyAtACharacterBoundary) {
+    struct Case {
+        const char* what;
+        std::string value;
+        int width;
+        QString typed;  // after the value; with `replace` in its place
+        bool replace;
+        std::string expected;
+    } cases[] = {
+        {"two-byte characters past the width", "x", 254, "a" + QString(200, QChar(0xE9)), true,
+         "a" +
+             [] {
+                 std::string e;
+                 for (int k = 0; k < 126; ++k)
+                     e += "\xC3\xA9";
+                 return e;
+             }()},
+        {"a Latin-1 value changed: UTF-8 from then on", "\xE9t\xE9.mp3", 254, "!", false,
+         "\xC3\xA9t\xC3\xA9.mp3!"},
+        {"half a character at the line's limit", "", 5,
+         "abcd" + QString::fromUtf8("\xF0\x9F\x8E\xB5"), true, "abcd"},
+        {"half a character at the box's limit", "", 35,
+         QString(34, 'b') + QString::fromUtf8("\xF0\x9F\x8E\xB5"), true, std::string(34, 'b')},
+    };
+    for (const Case& c : cases) {
+        RecordEditRequest r{"Edit", "Mp3 Songs", c.value, c.width, 0};
+        const RecordEditAnswer a = run(r, [&](RecordEditWindow& w) {
+            // Typed or pasted where the cursor stands, through the input's own length limit.
+            if (w.multiLine()) {
+                if (c.replace) w.boxInput()->clear();
+                w.boxInput()->moveCursor(QTextCursor::End);
+                w.boxInput()->insertPlainText(c.typed);
+                QTest::keyClick(w.boxInput(), Qt::Key_Return);
+            } else {
+                if (c.replace) w.lineInput()->clear();
+                w.lineInput()->end(false);
+                w.lineInput()->insert(c.typed);
+                QTest::keyClick(w.lineInput(), Qt::Key_Return);
+            }
+        });
+        EXPECT_EQ(a, c.expected) << c.what;
+    }
 }
 
 TEST(CutToWidth, KeepsWholeUtf8Characters) {

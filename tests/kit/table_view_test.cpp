@@ -27,6 +27,7 @@ struct FakeTable {
     bool hideDeleted = true;
     int width = 20;
     int reads = 0;
+    int writes = 0;  // assignments
 };
 
 class FakeSource final : public BrowseSource {
@@ -51,6 +52,7 @@ class FakeSource final : public BrowseSource {
     int fieldWidth(const std::string&) override { return t_.bound ? t_.width : 0; }
     bool assign(long r, const std::string&, const std::string& v) override {
         if (!t_.bound || !has(r)) return false;
+        ++t_.writes;
         t_.records[r - 1].value = v;
         return true;
     }
@@ -182,6 +184,18 @@ TEST_F(TableViewTest, EnterAndDoubleClickEditTheSelectedRecordOkStoresCancelDoes
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_EQ(edits[2].value, "a.mp3");
     EXPECT_EQ(tables["T"].records[1].value, "0.mp3");
+}
+
+TEST_F(TableViewTest, OkOnTheValueAsItWasAssignsNothing) {
+    BrowseControl* v = define({"b.mp3", "a.mp3"});
+    editAnswer = "b.mp3";  // the selected record's own value, as the edit window answers it
+    press(v, Qt::Key_Return);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(tables["T"].writes, 0);
+    editAnswer = "b2.mp3";
+    press(v, Qt::Key_Return);
+    EXPECT_EQ(tables["T"].writes, 1);
+    EXPECT_EQ(tables["T"].records[0].value, "b2.mp3");
 }
 
 TEST_F(TableViewTest, AltAAppendsTheInputAlsoWhenEmptyAndSelectsTheNewRecord) {

@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "kit/owner_button.h"
 #include "kit/tab_control.h"
@@ -237,6 +240,63 @@ TEST_F(LibraryWindowTest, EscapeInTheEditWindowCancelsItAndKeepsTheLibraryWindow
         press("Browse_1", Qt::Key_Escape);
         EXPECT_FALSE(kit::ISWINDOWDEFINED(kLibraryWindow));
     });
+}
+
+// OK in the real edit window: on a value left as it was the table file keeps its bytes and its
+// time; a value typed anew is stored whole up to the field's width, never half a character.
+TEST_F(LibraryWindowTest, OkOnAnUnchangedValueWritesNothingAndAChangedOneIsCutAtACharacter) {
+    const std::string full = std::string(253, 'x') + "\xC3";  // 254 bytes, ends inside a character
+    const std::string latin1 = "\xE9t\xE9 \xE0 la plage.mp3";
+    fill({"b.mp3", full, latin1}, kPaths);
+    kit::setRecordEditAnswerer(nullptr);
+    namespace fs = std::filesystem;
+    auto bytes = [](const char* file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::file_time_type old = fs::last_write_time("SINGLE.DBF") - std::chrono::hours(48);
+    fs::last_write_time("SINGLE.DBF", old);
+    const std::string before = bytes("SINGLE.DBF");
+
+    // Answers the next edit window from its loop: `act` on its box, then OK.
+    auto answerEdit = [](std::function<void(QPlainTextEdit*)> act) {
+        QTimer::singleShot(0, [act] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<kit::RecordEditWindow*>(w); d && d->isVisible()) {
+                    act(d->boxInput());
+                    QTest::keyClick(d->boxInput(), Qt::Key_Return);
+                    return;
+                }
+            ADD_FAILURE() << "no edit window";
+        });
+    };
+    inWindow([&] {
+        // Rows by NOME: "b.mp3", the 254 bytes, the Latin-1 name.
+        for (long record : {2, 3, 1}) {
+            kit::SETPROPERTY(kLibraryWindow, "Browse_1", "Value", kit::Value(int64_t{record}));
+            answerEdit([](QPlainTextEdit*) {});
+            press("Browse_1", Qt::Key_Return);
+        }
+        tb::DBCLOSEALL();
+    });
+    EXPECT_TRUE(bytes("SINGLE.DBF") == before) << "the table file was written";
+    EXPECT_EQ(fs::last_write_time("SINGLE.DBF"), old);
+
+    std::string expected = "a";
+    for (int k = 0; k < 126; ++k)
+        expected += "\xC3\xA9";  // 1 + 2 * 126 = 253 bytes: a 127th would not fit whole
+    inWindow([&] {
+        kit::SETPROPERTY(kLibraryWindow, "Browse_1", "Value", kit::Value(int64_t{1}));
+        answerEdit([](QPlainTextEdit* box) {
+            box->clear();
+            box->insertPlainText("a" + QString(200, QChar(0xE9)));
+        });
+        press("Browse_1", Qt::Key_Return);
+        tb::DBCLOSEALL();
+    });
+    openAsThePlayer();
+    EXPECT_EQ(nomes("SINGLE"), (Paths{expected, full, latin1}));
+    expectBagsMatchTables();
 }
 
 TEST_F(LibraryWindowTest, AltAWithAnEmptyInputAppendsAnEmptyNomeToThatViewsTableOnly) {
