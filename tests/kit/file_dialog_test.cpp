@@ -245,7 +245,8 @@ TEST_F(RealDialogTest, EveryFileChosenComesBackInTheOrderTyped) {
     got = run([&](QFileDialog& d) {
         auto* list = d.findChild<QListView*>("listView");
         ASSERT_NE(list, nullptr);
-        QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) >= 154; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->model()->rowCount(list->rootIndex()) >= 154; }, 5000));
         list->selectAll();
         static_cast<QDialog&>(d).accept();
     });
