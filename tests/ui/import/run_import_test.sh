@@ -22,7 +22,7 @@ need_tools Xvfb trayer openbox xdotool xwininfo xprop
 [ -d /proc/self/fd ] || skip "no /proc"
 [ -x "$cdxtool" ] || { echo "FAIL: no cdxtool beside dbftool ($cdxtool)" >&2; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_import.XXXXXX")
-start_display 250 300 wm
+start_display 350 400 wm
 
 # --- the player and its windows -------------------------------------------------------------
 
