@@ -18,20 +18,16 @@ source_dir=$3
 cdxtool="${dbftool%/*}/../cdxtool/cdxtool"  # built beside dbftool
 
 . "${0%/*}/../display_session.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo xprop
-[ -d /proc/self/fd ] || skip "no /proc"
+. "${0%/*}/../playback/playback_session.sh"  # $scratch, $bin, $work, $songs; playing, choose_item
+need_tools xprop
 [ -x "$cdxtool" ] || { echo "FAIL: no cdxtool beside dbftool ($cdxtool)" >&2; exit 1; }
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_import.XXXXXX")
 start_display 350 400 wm
-
-# --- the player and its windows -------------------------------------------------------------
 
 window_named() {
     xdotool search --all --onlyvisible --pid "$player" --name "$1" 2>/dev/null | head -n 1
 }
-has_window_named() { [ -n "$(window_named "$1")" ]; }
-shown() { has_window_named "$1"; }
-not_shown() { ! has_window_named "$1"; }
+shown() { [ -n "$(window_named "$1")" ]; }
+not_shown() { ! shown "$1"; }
 activate() { xdotool windowactivate --sync "$1" >/dev/null 2>&1; }
 
 # click_in WINDOW X Y W H: the middle of a control at X, Y of the window's client area.
@@ -39,36 +35,6 @@ click_in() {
     set -- $(geometry "$1") "$2" "$3" "$4" "$5"
     xdotool mousemove $(($1 + $5 + $7 / 2)) $(($2 + $6 + $8 / 2)) click 1
 }
-
-# menu_item N: the N-th item of the notification menu (counting from 1; -1 the last), by the
-# keyboard. The pointer rests away from the icon for a moment first: a right click made at once
-# after the last menu had closed was lost under Xvfb.
-menu_item() {
-    xdotool mousemove 600 700
-    sleep 0.3
-    open_menu
-    keys=""
-    i=0
-    while [ $i -lt "$1" ]; do
-        keys="$keys Down"
-        i=$((i + 1))
-    done
-    [ "$1" -lt 0 ] && keys="Up"
-    xdotool key $keys Return
-    wait_until 50 menu_closed || fail "the menu stayed open"
-}
-
-# playing: the name of the song of the documents folder that the player holds open.
-playing() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$songs"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 1
-}
-plays() { [ "$(playing)" = "$1" ]; }
 
 work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
 
@@ -81,17 +47,16 @@ records() {
 # hex ID: a window id as xprop writes it.
 hex() { printf '0x%x' "$1"; }
 
-# --- the working folder and the songs -------------------------------------------------------
-bin="$scratch/bin"
-work="$scratch/work"
-home="$scratch/home"
-songs="$home/Documents"
-mkdir -p "$bin" "$work" "$songs" "$home/.config"
+# --- empty song tables; the songs in the documents folder -----------------------------------
 cp "$velmora" "$bin/velmora"
 cp -r "$source_dir/Bmp" "$work/Bmp"
-"$dbftool" create "$work/ARQ.DBF" NOME:C:254 >/dev/null || fail "dbftool create ARQ.DBF"
-"$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null || fail "dbftool create SINGLE.DBF"
-echo 'XDG_DOCUMENTS_DIR="$HOME/Documents"' >"$home/.config/user-dirs.dirs"
+for table in ARQ SINGLE; do
+    "$dbftool" create "$work/$table.DBF" NOME:C:254 >/dev/null || fail "dbftool create $table"
+done
+# The program's home is the scratch folder, its documents folder $songs.
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_DOCUMENTS_DIR="$HOME/songs"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 i=1
 while [ $i -le 75 ]; do
     cp "$source_dir/tests/media/fixtures/cbr.mp3" "$songs/$(printf 'song%03d.mp3' $i)"
@@ -103,11 +68,9 @@ cp "$source_dir/tests/media/fixtures/cbr.mp3" "$songs/$long"
 [ $(printf '%s' "$songs/$long" | wc -c) -gt 254 ] || fail "the long path is not longer than 254"
 
 step "start; the library window from the restored main window"
-(cd "$work" && HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-    SDL_AUDIODRIVER=dummy exec "$bin/velmora" </dev/null >/dev/null 2>"$scratch/stderr.txt") &
-player=$!
-wait_until 300 has_tray_icon || fail "no icon in the notification area"
-menu_item 1  # "&Restore  "
+start_player
+open_menu
+choose_item 1  # "&Restore  "
 wait_until 50 shown "La Velmora" || fail "\"&Restore  \" did not show the main window"
 main=$(window_named "La Velmora")
 sleep 0.5
@@ -120,7 +83,7 @@ step "\"Files Import\": every file of the documents folder chosen in the dialog'
 click_in "$library" 88 420 160 28  # btn_read, "Files Import"
 wait_until 50 shown "^Open File\(s\)$" || fail "\"Files Import\" did not show the file dialog"
 activate "$(window_named "^Open File\(s\)$")"
-sleep 1  # the dialog reads its folder
+sleep 2  # the dialog reads its folder
 # From the name box back to the list of files, all of them selected, accepted.
 xdotool key shift+Tab ctrl+a Return
 wait_until 100 not_shown "^Open File\(s\)$" || fail "the file dialog did not take the files"
@@ -141,12 +104,14 @@ step "\"Exit Process\"; \"&Last     \" plays the 75th song"
 click_in "$library" 447 420 160 28  # btn_sair, "Exit Process"
 wait_until 50 not_shown "^Canciones Mp3 Seleccionadas$" || fail "the library window stayed"
 alive || fail "\"Exit Process\" ended the program"
-menu_item 5  # "&Restore  ", "&Play     ", "&Reverse  ", "&Next     ", "&Last     "
-wait_until 50 plays song075.mp3 || fail "\"&Last     \" played $(playing), not song075.mp3"
+open_menu
+choose_item 5  # "&Restore  ", "&Play     ", "&Reverse  ", "&Next     ", "&Last     "
+wait_until 50 is_playing song075.mp3 || fail "\"&Last     \" played $(playing), not song075.mp3"
 grep -qF "$songs/" "$scratch/stderr.txt" && fail "a song could not be played"
 
 step "\"&Exit\", Yes; the tables hold the 75 songs in the import's order"
-menu_item -1  # "&Exit"
+open_menu
+xdotool key Up Return  # "&Exit"
 wait_until 50 shown "^Attention !!!$" || fail "\"&Exit\" did not ask the question"
 activate "$(window_named "^Attention !!!$")"
 xdotool key Return

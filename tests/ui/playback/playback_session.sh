@@ -1,6 +1,7 @@
-# The whole program with a library of songs, for the playback tests of this folder, sourced
-# after display_session.sh. Skips (exit code 77) unless the tools and /proc are there, and
-# makes the scratch folder ($scratch) that display_session.sh removes at the exit.
+# The whole program with a library of songs, for the playback tests of this folder and the
+# import test (../import), sourced after display_session.sh. Skips (exit code 77) unless the
+# tools and /proc are there, and makes the scratch folder ($scratch) that display_session.sh
+# removes at the exit.
 #   make_library FILE...   ARQ.DBF and SINGLE.DBF in the working folder ($work) holding these
 #                          songs of $songs (by file name), appended in the order given; the
 #                          program copied to $bin, the button images to $work
