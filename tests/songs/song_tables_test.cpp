@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <regex>
 
 #include "player/commands/song_tables.h"
 #include "player/runtime/error_stop.h"
@@ -215,11 +214,16 @@ TEST_F(SongTablesTest, ChainLinesNameTheStepsAndTheKeyBlock) {
         chain.clear();
         EXPECT_THROW(run(), StopError);
         std::vector<std::string> out;
-        std::smatch m;
-        static const std::regex kLine("Called from (.*)\\(([0-9]+)\\)");
-        for (size_t i = 0; i < std::min(lines, chain.size()); ++i)
-            out.push_back(std::regex_match(chain[i], m, kLine) ? m[1].str() + " " + m[2].str()
-                                                               : "?" + chain[i]);
+        const std::string prefix = "Called from ";
+        for (size_t i = 0; i < std::min(lines, chain.size()); ++i) {
+            const std::string& c = chain[i];
+            size_t open = c.rfind('(');
+            bool wellFormed =
+                c.rfind(prefix, 0) == 0 && open != std::string::npos && c.back() == ')';
+            out.push_back(wellFormed ? c.substr(prefix.size(), open - prefix.size()) + " " +
+                                           c.substr(open + 1, c.size() - open - 2)
+                                     : "?" + c);
+        }
         return out;
     };
     auto lineOf = [](const std::string& entry) { return std::stoi(entry.substr(entry.find(' '))); };
