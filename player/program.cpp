@@ -1,6 +1,7 @@
 #include "player/program.h"
 
 #include <QApplication>
+#include <string>
 
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
@@ -24,10 +25,26 @@
 
 namespace velmora::player {
 
+namespace {
+
+// The application object sees the program's name alone: the window layer's own options
+// (-platform, -reverse, -style, -stylesheet and the rest) would otherwise change how the program
+// looks or abort it before it starts, and command-line arguments change nothing.
+struct ProgramName {
+    explicit ProgramName(int argc, char** argv)
+        : name(argc > 0 && argv[0] != nullptr ? argv[0] : "velmora") {}
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {name.data(), nullptr};
+};
+
+}  // namespace
+
 int runProgram(int argc, char** argv) {
     // The host first: the start sequence fixes the log paths from it.
     installKitHost();
-    QApplication app(argc, argv);
+    ProgramName program(argc, argv);
+    QApplication app(program.argc, program.argv);
     // Hiding the main window, or closing a box while it is hidden, must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     answerBoxesWithoutScreen();

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test.
+# Installs the dependencies, builds everything and runs every test (build/). Then builds
+# everything again with AddressSanitizer and UndefinedBehaviorSanitizer, which end a process at
+# their first finding (build-sanitize/), and runs every test a second time there. Leaks that the
+# system's own libraries keep are passed over by scripts/lsan.supp; every other report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/deps.sh
-bash scripts/build.sh -DVELMORA_TESTS=ON
-cd build
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+
+bash scripts/build.sh -DVELMORA_TESTS=ON
+(cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+
+VELMORA_BUILD_DIR=build-sanitize bash scripts/build.sh -DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd build-sanitize && ctest --output-on-failure -j "$(nproc)" --timeout 600)

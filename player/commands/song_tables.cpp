@@ -23,8 +23,10 @@ void eraseIfPresent(const char* name) {
         fs.remove(path);
 }
 
-// Steps 3 and 5: the table in a new area, a plain condition over all records, the tag NOME.
-void rebuildTag(const char* table, int line) {
+// Steps 3 and 5: the table in a new area, a plain condition over all records, the tag NOME
+// with its key block. `line` is OPENBASEX's line of the step, where the block is made.
+void rebuildTag(rt::ProcScope& frame, const char* table, int line) {
+    frame.setLine(line);
     tb::DBUSEAREA(true, rt::Value(), table, rt::Value(), rt::Value(), false);
     std::vector<rt::Value> cond(7);
     cond[6] = rt::Value::integer(tb::RECNO());
@@ -36,19 +38,24 @@ void rebuildTag(const char* table, int line) {
 }  // namespace
 
 rt::Value OPENBASEX() {
-    rt::ProcScope frame("OPENBASEX");
+    rt::ProcScope frame("OPENBASEX", rt::FrameKind::Command, __LINE__);
+    frame.setLine(__LINE__);
     tb::DBCLOSEALL();
     eraseIfPresent("ARQ.CDX");
     eraseIfPresent("SINGLE.CDX");
 
-    rebuildTag("ARQ", 1);
+    rebuildTag(frame, "ARQ", __LINE__);
+    frame.setLine(__LINE__);
     tb::DBCLOSEALL();
-    rebuildTag("SINGLE", 2);
+    rebuildTag(frame, "SINGLE", __LINE__);
+    frame.setLine(__LINE__);
     tb::DBCLOSEALL();
 
+    frame.setLine(__LINE__);
     tb::DBSELECTAREA(rt::Value("1"));
     tb::DBUSEAREA(false, rt::Value(), "ARQ", rt::Value(), rt::Value(), false);
     tb::DBSETINDEX(rt::Value("ARQ"));
+    frame.setLine(__LINE__);
     tb::DBSELECTAREA(rt::Value("2"));
     tb::DBUSEAREA(false, rt::Value(), "SINGLE", rt::Value(), rt::Value(), false);
     tb::DBSETINDEX(rt::Value("SINGLE"));
@@ -56,7 +63,8 @@ rt::Value OPENBASEX() {
 }
 
 rt::Value CLOSEBASEX() {
-    rt::ProcScope frame("CLOSEBASEX");
+    rt::ProcScope frame("CLOSEBASEX", rt::FrameKind::Command, __LINE__);
+    frame.setLine(__LINE__);
     tb::DBCLOSEALL();
     return rt::Value();
 }

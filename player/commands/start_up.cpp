@@ -2,6 +2,7 @@
 
 #include "player/runtime/error_stop.h"
 #include "player/runtime/host.h"
+#include "player/runtime/out_of_memory.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/start_settings.h"
 #include "player/runtime/value.h"
@@ -21,8 +22,10 @@ void runStartSequence() {
     // stop closes all tables through it.
     tables::installFieldSource();
     rt::setCloseAllTablesHook(tables::DBCLOSEALL);
-    // From here on every run-time error goes to the program's handler.
+    // From here on every run-time error goes to the program's handler, and memory that runs out
+    // to the fault report.
     rt::installErrorStop();
+    rt::installOutOfMemoryHandler();
 }
 
 void mainFirstHalf(rt::ProcScope& main) {

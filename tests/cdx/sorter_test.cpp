@@ -12,6 +12,7 @@
 #include "player/runtime/error.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/key_sorter.h"
+#include "player/tables/io/test_file_system.h"
 #include "tests/cdx/seed.h"
 
 namespace velmora::tables::cdx::testing {
@@ -76,6 +77,46 @@ TEST_F(SorterTest, SpilledRunsMergeToTheOrderOfOneRun) {
         EXPECT_EQ(out, model);
     }
     EXPECT_EQ(entries(), 0u);
+}
+
+// Every write of the spilled runs failing in turn, through the file layer: the sort stops with
+// fault 9302 until the first run in which no write fails, which gives the order of one run.
+TEST_F(SorterTest, EachFailingSortFileWriteIsFault9302) {
+    std::vector<KeyEntry> pairs;
+    for (uint32_t r = 1; r <= 40; ++r)
+        pairs.push_back({std::string(1, static_cast<char>('a' + r * 7 % 26)) + "xyz", r});
+    std::vector<KeyEntry> model = pairs;
+    std::sort(model.begin(), model.end(), keyLess);
+    for (auto how : {io::TestFileSystem::WriteFault::Fail, io::TestFileSystem::WriteFault::Short}) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n));
+            ASSERT_LT(n, 100u) << "the sort never got through";
+            io::TestFileSystem tfs;
+            io::ScopedFileSystem scoped(&tfs);
+            tfs.failWrite(n, how);
+            SortOptions o;
+            o.runSize = 8;  // five runs, four of them spilled
+            o.tempDir = dir_.string();
+            std::vector<KeyEntry> out;
+            try {
+                KeySorter sorter(4, pairs.size(), o);
+                for (auto& p : pairs)
+                    sorter.add(p.key, p.recno);
+                sorter.finish([&](std::string_view k, uint32_t r) {
+                    out.push_back({std::string(k), r});
+                });
+            } catch (const Fault& f) {
+                EXPECT_EQ(f.number, 9302);
+                EXPECT_TRUE(tfs.faultHit());
+                EXPECT_EQ(entries(), 0u);
+                continue;
+            }
+            EXPECT_FALSE(tfs.faultHit());
+            EXPECT_EQ(tfs.writes(), 4u);  // one block for each spilled run
+            EXPECT_EQ(out, model);
+            break;
+        }
+    }
 }
 
 TEST_F(SorterTest, RunSizeFollowsTheRule) {

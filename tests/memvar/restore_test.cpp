@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "player/runtime/variables.h"
 #include "player/tables/memvar/memvar.h"
@@ -132,6 +133,7 @@ TEST_F(Restore, FileNamesIgnoreCaseAndGetTheDefaultExtension) {
 TEST_F(Restore, OpenFailuresRaiseOpenErrorAndGiveFalse) {
     rt::MVPUBLIC("FICHNEW");
     std::filesystem::create_directory(folder / "adir.mem");
+    ASSERT_EQ(::mkfifo((folder / "apipe.mem").c_str(), 0644), 0);  // reading it would block
     writeBytes(folder / "held.mem", text("FICHNEW", "held") + kEnd);
     int holder = ::open((folder / "held.mem").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // another opener that shares the file with nobody
@@ -143,7 +145,8 @@ TEST_F(Restore, OpenFailuresRaiseOpenErrorAndGiveFalse) {
     } cases[] = {{"missing", "missing.mem", 2},
                  {"nofolder\\x", "nofolder\\x.mem", 3},
                  {"held", "held.mem", 32},
-                 {"adir.mem", "adir.mem", 32}};
+                 {"adir.mem", "adir.mem", 32},
+                 {"apipe", "apipe.mem", 32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         errors.clear();

@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "player/runtime/variables.h"
+#include "player/tables/io/test_file_system.h"
 #include "player/tables/memvar/mem_path.h"
 #include "player/tables/memvar/memvar.h"
 #include "player/tables/memvar/name_mask.h"
@@ -109,12 +111,13 @@ TEST_F(Save, FailuresRaiseTheirErrorsAndWriteNothing) {
     EXPECT_EQ(errors[0].osCode, 3);
     EXPECT_TRUE(errors[0].canDefault);
 
-    // An entry that is a folder, and a file held by another opener, are not replaced.
+    // An entry that is a folder or a pipe, and a file held by another opener, are not replaced.
     std::filesystem::create_directory(folder / "TARVE3.MEM");
+    ASSERT_EQ(::mkfifo((folder / "PIPE.mem").c_str(), 0644), 0);
     writeBytes(folder / "HELD.mem", "keep");
     int holder = ::open((folder / "HELD.mem").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-    for (const char* name : {"TARVE3", "held"}) {
+    for (const char* name : {"TARVE3", "pipe", "held"}) {
         errors.clear();
         MVSAVE(name, "*", true);
         ASSERT_EQ(errors.size(), 1u) << name;
@@ -134,6 +137,59 @@ TEST_F(Save, FailuresRaiseTheirErrorsAndWriteNothing) {
         EXPECT_EQ(errors[0].operation, "__MVSAVE");
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "A.mem"));
+}
+
+// Every write or flush of the save failing in turn, as on a full disk: each run either leaves the
+// whole file, or raises "Write error" and leaves no file at all, so that the next start writes it
+// anew instead of stopping on a file cut short.
+TEST_F(Save, AFailedWriteLeavesNoFileAndIsAWriteError) {
+    rt::MVPUBLIC({"FICHNEW", "NCT"});
+    rt::assign("FICHNEW", Value(kTitle));
+    rt::assign("NCT", Value::integer(1));
+    MVSAVE("WHOLE", "*", true);
+    const std::string whole = readBytes(folder / "WHOLE.mem");
+    ASSERT_TRUE(errors.empty());
+
+    struct Fault {
+        io::TestFileSystem::WriteFault how;
+        bool sticky;
+        bool sync;  // the flush to disk fails instead of a write
+    } faults[] = {{io::TestFileSystem::WriteFault::Fail, false, false},
+                  {io::TestFileSystem::WriteFault::Short, false, false},
+                  {io::TestFileSystem::WriteFault::Short, true, false},
+                  {io::TestFileSystem::WriteFault::Fail, false, true}};
+    for (const Fault& f : faults) {
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE("fault " + std::to_string(&f - faults) + ", write " + std::to_string(n));
+            errors.clear();
+            {
+                io::TestFileSystem tfs;
+                io::ScopedFileSystem scoped(&tfs);
+                if (f.sync)
+                    tfs.failSync(n == 1);
+                else
+                    tfs.failWrite(n, f.how, f.sticky);
+                MVSAVE("TARVE3", "*", true);
+                if (!tfs.faultHit() && !(f.sync && n == 1)) {
+                    EXPECT_GT(n, 1u) << "the save's first write missed the file layer";
+                    EXPECT_TRUE(errors.empty());
+                    EXPECT_EQ(readBytes(folder / "TARVE3.mem"), whole);
+                    break;
+                }
+            }
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].subsystem, "BASE");
+            EXPECT_EQ(errors[0].genCode, rt::kGenWrite);
+            EXPECT_EQ(errors[0].description, "Write error");
+            EXPECT_EQ(errors[0].subCode, 2006);
+            EXPECT_EQ(errors[0].fileName, "TARVE3.mem");
+            EXPECT_EQ(errors[0].osCode, f.sync ? 5 : 28);
+            EXPECT_TRUE(errors[0].canDefault);
+            EXPECT_FALSE(FILE("TARVE3.MEM"));
+            ASSERT_LT(n, 10u) << "the save never got through";
+        }
+        std::filesystem::remove(folder / "TARVE3.mem");
+    }
 }
 
 TEST_F(Save, ASaveReplacesAnEntryOfAnyLetterCase) {

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include "player/runtime/error_stop.h"
 #include "player/runtime/fields.h"
@@ -147,19 +154,127 @@ TEST_F(StartUp, ASettingsFileThatCannotBeCreatedStopsTheProgram) {
 }
 
 #ifdef VELMORA_EXE
-// Runs a copy of the program (so that its log lies in a folder of the test's own) in `folder`.
+// Runs a copy of the program (so that its log lies in a folder of the test's own) in `folder`
+// with the arguments, on the offscreen platform; its standard error goes to stderr.txt there.
 int runProgram(const std::filesystem::path& exe, const std::filesystem::path& folder,
-               const std::string& args = "") {
-    std::string command = "cd '" + folder.string() + "' && '" + exe.string() + "' " + args +
-                          " </dev/null >/dev/null 2>'" + (folder / "stderr.txt").string() + "'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+               const std::vector<std::string>& args = {}) {
+    std::vector<char*> argv;
+    std::string name = exe.string();
+    argv.push_back(name.data());
+    std::vector<std::string> copies = args;
+    for (auto& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string err = (folder / "stderr.txt").string();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
+        int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || errFd < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::dup2(in, 0), ::dup2(out, 1), ::dup2(errFd, 2);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// What one start leaves: its exit code, the settings file, what it said on standard error and
+// the error log's entry without its date-and-time line.
+struct StartResult {
+    int code = -1;
+    std::string settings, said, logged;
+    bool operator==(const StartResult&) const = default;
+    friend void PrintTo(const StartResult& r, std::ostream* os) {
+        *os << "exit code " << r.code << ", " << r.settings.size() << " bytes of settings, said:\n"
+            << r.said << "\nlogged:\n"
+            << r.logged;
+    }
+};
+
+StartResult startIn(const std::filesystem::path& bin, const std::vector<std::string>& args) {
+    TempFolder work;
+    std::filesystem::remove(bin / "ErrorLog.htm");
+    StartResult r;
+    r.code = runProgram(bin / "velmora", work.path(), args);
+    r.settings = readBytes(work / "TARVE3.mem");
+    r.said = readBytes(work / "stderr.txt");
+    r.logged = readBytes(bin / "ErrorLog.htm");
+    size_t date = r.logged.find("<p class=\"updated\">Date: ");
+    if (date != std::string::npos) r.logged.erase(date, r.logged.find('\n', date) - date);
+    return r;
+}
+
+// The window layer's own options among others; a hundred arguments of random bytes beside them.
+std::vector<std::string> randomArguments(uint32_t seed) {
+    static const char* const kLayerOptions[] = {"-platform",
+                                                "nope",
+                                                "-reverse",
+                                                "-style",
+                                                "fusion",
+                                                "-stylesheet",
+                                                "x.qss",
+                                                "-session",
+                                                "s",
+                                                "-display",
+                                                ":9",
+                                                "-name",
+                                                "-qwindowgeometry",
+                                                "1x1+0+0",
+                                                "-font",
+                                                "-widgetcount",
+                                                "-nograb",
+                                                "--",
+                                                "-plugin",
+                                                "evdevkeyboard"};
+    std::mt19937 rng(seed);
+    std::vector<std::string> args;
+    for (int i = 0; i < 100; ++i) {
+        if (rng() % 2 == 0) {
+            args.push_back(kLayerOptions[rng() % std::size(kLayerOptions)]);
+            continue;
+        }
+        std::string a(1 + rng() % 20, ' ');
+        for (char& c : a)
+            c = static_cast<char>(1 + rng() % 255);
+        args.push_back(a);
+    }
+    return args;
+}
+
+// Started in an empty folder the program writes the settings file and stops on the missing path
+// table; whatever its arguments, it does exactly that.
+TEST(Program, ArgumentsChangeNothing) {
+    TempFolder bin;
+    std::filesystem::copy_file(VELMORA_EXE, bin / "velmora");
+    const StartResult plain = startIn(bin.path(), {});
+    EXPECT_EQ(plain.code, 0);
+    EXPECT_EQ(plain.settings, kFirstStartFile);
+    EXPECT_NE(plain.said.find("Error DBFCDX/1001  Open error: ARQ.dbf (DOS Error 2)"),
+              std::string::npos);
+    EXPECT_NE(plain.logged.find("Called from OPENBASEX("), std::string::npos);
+
+    uint32_t seed = 15;
+    if (const char* s = std::getenv("VELMORA_SEED")) seed = std::strtoul(s, nullptr, 10);
+    std::cout << "seed " << seed << " (replay with VELMORA_SEED=" << seed << ")\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"-platform", "nope"},
+        {"-reverse"},
+        {"-style", "windows", "-stylesheet", "missing.qss"},
+        randomArguments(seed)};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size() == 100 ? "random" : args[0]);
+        EXPECT_EQ(startIn(bin.path(), args), plain);
+    }
 }
 
 TEST(Program, StartsInAnEmptyFolderAndStopsWithTheLogBesideTheExecutable) {
     TempFolder bin, work, blocked;
     std::filesystem::copy_file(VELMORA_EXE, bin / "velmora");
-    EXPECT_EQ(runProgram(bin / "velmora", work.path(), "any arguments at all"), 0);
+    EXPECT_EQ(runProgram(bin / "velmora", work.path()), 0);
     EXPECT_EQ(readBytes(work / "TARVE3.mem"), kFirstStartFile);
 
     std::filesystem::create_directory(blocked / "TARVE3.MEM");

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "player/commands/song_tables.h"
+#include "player/runtime/error_stop.h"
 #include "player/runtime/variables.h"
 #include "player/tables/cdx/checker.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
+#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
@@ -246,6 +250,71 @@ TEST_F(SongTablesTest, TableWithoutNomeStopsWithVariableDoesNotExist) {
         EXPECT_EQ(e.record.subCode, 1003);
         EXPECT_EQ(e.record.operation, "NOME");
     }
+}
+
+// The chain of active procedures at each stopping error: OPENBASEX and CLOSEBASEX with the lines
+// of their steps, and the key block that ORDCREATE runs as "(b)OPENBASEX" with the line of the
+// step that made it.
+TEST_F(SongTablesTest, ChainLinesNameTheStepsAndTheKeyBlock) {
+    std::vector<std::string> chain;
+    auto before = rt::setErrorHandler([&](const rt::ErrorRecord& e) -> rt::ErrorAnswer {
+        chain = rt::chainLines();
+        throw StopError(e);
+    });
+    // The first chain lines, as "NAME LINE" each.
+    auto stopsWith = [&](const std::function<void()>& run, size_t lines) {
+        chain.clear();
+        EXPECT_THROW(run(), StopError);
+        std::vector<std::string> out;
+        const std::string prefix = "Called from ";
+        for (size_t i = 0; i < std::min(lines, chain.size()); ++i) {
+            const std::string& c = chain[i];
+            size_t open = c.rfind('(');
+            bool wellFormed =
+                c.rfind(prefix, 0) == 0 && open != std::string::npos && c.back() == ')';
+            out.push_back(wellFormed ? c.substr(prefix.size(), open - prefix.size()) + " " +
+                                           c.substr(open + 1, c.size() - open - 2)
+                                     : "?" + c);
+        }
+        return out;
+    };
+    auto lineOf = [](const std::string& entry) { return std::stoi(entry.substr(entry.find(' '))); };
+
+    // ARQ without the field NOME: the key block reads a name that is no variable.
+    tb::testing::writeBytes(dir.file("ARQ.DBF"),
+                            tb::testing::rawTable(0x03, 65, {{"PATH", 'C', 20}}, "", true, 0));
+    auto inBlock = stopsWith(OPENBASEX, 3);
+    ASSERT_EQ(inBlock.size(), 3u);
+    EXPECT_EQ(inBlock[0].substr(0, inBlock[0].find(' ')), "(b)OPENBASEX");
+    EXPECT_EQ(inBlock[1], "ORDCREATE 0");
+    EXPECT_EQ(inBlock[2].substr(0, inBlock[2].find(' ')), "OPENBASEX");
+    EXPECT_GT(lineOf(inBlock[2]), 0);
+    EXPECT_EQ(lineOf(inBlock[0]), lineOf(inBlock[2]));  // made in the step that runs it
+    tb::DBCLOSEALL();
+
+    // ARQ sound, SINGLE missing: the open of the second step stops, at a later line.
+    writeTables({"C:\\m\\a.mp3"});
+    std::remove(dir.file("SINGLE.DBF").c_str());
+    auto inOpen = stopsWith(OPENBASEX, 2);
+    ASSERT_EQ(inOpen.size(), 2u);
+    EXPECT_EQ(inOpen[0], "DBUSEAREA 0");
+    EXPECT_GT(lineOf(inOpen[1]), lineOf(inBlock[2]));
+    tb::DBCLOSEALL();
+
+    // A record that cannot be written back when CLOSEBASEX closes the tables.
+    writeTables({"C:\\m\\a.mp3"});
+    tb::io::TestFileSystem tfs;
+    tb::io::ScopedFileSystem scoped(&tfs);
+    OPENBASEX();
+    tb::assignField("NOME", rt::Value("b.mp3"));
+    tfs.failWrite(1, tb::io::TestFileSystem::WriteFault::Fail, true);
+    auto inClose = stopsWith(CLOSEBASEX, 2);
+    ASSERT_EQ(inClose.size(), 2u);
+    EXPECT_EQ(inClose[0], "DBCLOSEALL 0");
+    EXPECT_EQ(inClose[1].substr(0, inClose[1].find(' ')), "CLOSEBASEX");
+    EXPECT_GT(lineOf(inClose[1]), 0);
+    tfs.failWrite(0);
+    rt::setErrorHandler(before);
 }
 
 }  // namespace

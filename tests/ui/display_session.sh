@@ -120,14 +120,22 @@ tray_icon() {
 has_tray_icon() { [ -n "$(tray_icon)" ]; }
 
 # open_menu: a right click on the icon; the menu opens at the cursor. While a song plays the
-# player handles the click at its next look at the song, within about a second.
+# player handles the click at its next look at the song, within about a second. A click that
+# comes in the first moments after a player has started is now and then dropped before it reaches
+# the icon (seen with several displays busy side by side, never with one pause before the click),
+# so when no menu has opened after three seconds the icon is clicked again, twice at the most.
 open_menu() {
     icon=$(tray_icon) || fail "no icon in the notification area"
     set -- $(geometry "$icon")
     menu_x=$(($1 + $3 / 2))
     menu_y=$(($2 + $4 / 2))
-    xdotool mousemove "$menu_x" "$menu_y" click 3
-    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
+    xdotool mousemove "$menu_x" "$menu_y"
+    for click in 1 2 3; do
+        menu_open && return 0
+        xdotool click 3
+        wait_until 30 menu_open && return 0
+    done
+    fail "three right clicks on the icon opened no menu"
 }
 menu_window() {
     for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do

@@ -1,17 +1,15 @@
 #include "player/tables/cdx/key_sorter.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <queue>
 
 #include "player/runtime/error.h"
+#include "player/tables/io/file.h"
 
 namespace velmora::tables::cdx {
 
@@ -77,9 +75,7 @@ KeySorter::RunMemory::~RunMemory() {
     if (mapped_) ::munmap(data_, size_);
 }
 
-KeySorter::~KeySorter() {
-    if (fd_ >= 0) ::close(fd_);
-}
+KeySorter::~KeySorter() = default;
 
 void KeySorter::add(std::string_view key, uint32_t recno) {
     if (count_ == runSize_) spillRun();
@@ -104,16 +100,15 @@ void KeySorter::sortRun() {
 
 void KeySorter::spillRun() {
     sortRun();
-    if (fd_ < 0) {
+    if (!file_) {
         std::string dir = options_.tempDir;
         if (dir.empty()) {
             const char* t = std::getenv("TMPDIR");
             dir = (t != nullptr && *t != '\0') ? t : "/tmp";
         }
-        std::string name = dir + "/velmora-sort-XXXXXX";
-        fd_ = ::mkstemp(name.data());
-        if (fd_ < 0) rt::unrecoverableFault(9301, "Create error on the temporary sort file");
-        ::unlink(name.c_str());  // gone with the last descriptor, also after a failure
+        int osCode = 0;
+        file_ = io::fileSystem().createTemporary(dir, &osCode);
+        if (!file_) rt::unrecoverableFault(9301, "Create error on the temporary sort file");
     }
     // Sorted records, each with its trailing run of equal bytes left out (see the header),
     // gathered in a small kept buffer and written a block at a time.
@@ -123,14 +118,9 @@ void KeySorter::spillRun() {
     out.clear();
     out.reserve(kSpillBlockBytes + recordSize_ + 2);
     auto flush = [&]() {
-        size_t done = 0;
-        while (done < out.size()) {
-            ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done,
-                                 static_cast<off_t>(fileSize_ + done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) rt::unrecoverableFault(9302, "Write error on the temporary sort file");
-            done += static_cast<size_t>(w);
-        }
+        if (out.empty()) return;
+        if (file_->write(fileSize_, out.data(), out.size()) != out.size())
+            rt::unrecoverableFault(9302, "Write error on the temporary sort file");
         fileSize_ += out.size();
         run.bytes += out.size();
         out.clear();
@@ -201,14 +191,8 @@ void KeySorter::mergeRuns(const Sink& sink) {
         s.inBlock = rest;
         s.pos = 0;
         size_t bytes = static_cast<size_t>(std::min<uint64_t>(s.block.size() - rest, s.leftOnDisk));
-        size_t done = 0;
-        while (done < bytes) {
-            ssize_t r = ::pread(fd_, s.block.data() + rest + done, bytes - done,
-                                static_cast<off_t>(s.next + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) rt::unrecoverableFault(9303, "Read error on the temporary sort file");
-            done += static_cast<size_t>(r);
-        }
+        if (file_->read(s.next, s.block.data() + rest, bytes) != bytes)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
         s.next += bytes;
         s.leftOnDisk -= bytes;
         s.inBlock += bytes;

@@ -3,10 +3,10 @@
 // Pairs are gathered in runs of d pairs, d = ceil(sqrt(n)) doubled until it is at least
 // 1,048,576 div (L + 4), at most n. A run is sorted in memory; when more pairs follow, it is
 // written to the temporary file, and at the end every run is merged, each read back through
-// its share of one run's memory (at most 64 KB). The file is made in the system's temporary folder
-// and unlinked at once, so it is gone afterwards whatever happens. Its failures are the
-// unrecoverable faults 9301 (create), 9302 (write), 9303 (read) and 9304 (runs inconsistent at the
-// merge).
+// its share of one run's memory (at most 64 KB). The file is made through the file layer in the
+// system's temporary folder and unlinked at once, so it is gone afterwards whatever happens. Its
+// failures are the unrecoverable faults 9301 (create), 9302 (write), 9303 (read) and 9304 (runs
+// inconsistent at the merge).
 //
 // Run record on disk: k (1 byte), fill byte f (1), the key's first k bytes, record number (4
 // bytes, little-endian); the key's other L - k bytes are all f (its last byte): a key's trailing
@@ -19,6 +19,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velmora::tables::io {
+class File;
+}
 
 namespace velmora::tables::cdx {
 
@@ -78,7 +82,7 @@ class KeySorter {
                                    // recordSize_ bytes per pair
     std::vector<uint32_t> order_;  // sorted positions within buffer_
     uint32_t count_ = 0;           // pairs in the current run
-    int fd_ = -1;
+    std::unique_ptr<io::File> file_;  // the temporary file, once a run has spilled
     uint64_t fileSize_ = 0;
     struct Run {
         uint64_t offset;

@@ -71,9 +71,12 @@ void ORDCREATE(const rt::Value& bagName, const rt::Value& tagName, const rt::Val
     if (layer == nullptr) return;
     // A key text that names no field: the key block is run once, so that what it reads
     // (a name that is neither a field nor a variable) fails the way it fails anywhere else.
+    // It runs as a block of the procedure that made it, on the chain of active procedures.
     if (!cdx::keyFieldOf(keyText.text(), host->columns()) && keyBlock.isClosure() &&
-        keyBlock.closure().body)
+        keyBlock.closure().body) {
+        rt::BlockScope block(keyBlock.closure());
         keyBlock.closure().body();
+    }
     std::optional<bool> u;
     if (unique.isLogical()) u = unique.logical();
     layer->createTag(bag, tag, keyText.text(), u);

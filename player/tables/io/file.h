@@ -1,9 +1,11 @@
 // The file layer under the table engine, and the seam through which tests fail it.
 //
-// Every byte the engine reads or writes goes through a File obtained from the installed
-// FileSystem. The real one uses POSIX calls and holds an exclusive advisory lock (seen by other
-// processes) plus an in-process registry, so a second opener is refused with code 32 while a table
-// is open. A test file system can fail the N-th write, cut a write short or refuse an open.
+// Every byte the engine and the memory-variable store read or write goes through a File obtained
+// from the installed FileSystem. Only plain files open: a folder, a device or a pipe is refused
+// with code 32, since reading one as a table could block or never end. The real one uses POSIX
+// calls and holds an exclusive advisory lock (seen by other processes) plus an in-process registry,
+// so a second opener is refused with code 32 while a table is open. A test file system can fail the
+// N-th write, cut a write short or refuse an open.
 //
 // Operating-system codes reported in osCode are those of paths/os_code.h: 2 file not found, 3
 // path not found, 32 the file is held by another opener or may not be opened for writing.
@@ -51,6 +53,10 @@ class FileSystem {
     // exclusively stays where it is, as it would where the file cannot be deleted while open).
     // False when nothing was deleted.
     virtual bool remove(const std::string& path) = 0;
+    // A new, empty file in the folder, read and write, whose name is already gone from the
+    // folder: it vanishes with its last holder, whatever happens. On failure returns null and
+    // sets *osCode.
+    virtual std::unique_ptr<File> createTemporary(const std::string& folder, int* osCode) = 0;
     // The existing plain file that path names, by the file-name rule of paths/resolve.h.
     virtual std::optional<std::string> resolve(const std::string& path) = 0;
 };

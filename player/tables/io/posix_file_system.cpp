@@ -143,14 +143,20 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mo
         flags |= O_RDWR | O_CREAT;
     else
         flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR;
-    int fd = ::open(target->c_str(), flags, 0644);
+    // Not blocking: opening a pipe for reading would wait for a writer.
+    int fd = ::open(target->c_str(), flags | O_NONBLOCK, 0644);
     if (fd < 0) {
         *osCode = paths::osCodeOf(errno);
         return nullptr;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        *osCode = S_ISDIR(st.st_mode) ? 32 : paths::osCodeOf(errno);
+    if (::fstat(fd, &st) != 0) {
+        *osCode = paths::osCodeOf(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *osCode = 32;
         ::close(fd);
         return nullptr;
     }
@@ -199,6 +205,29 @@ bool PosixFileSystem::remove(const std::string& path) {
     }
     ::close(fd);
     return removed;
+}
+
+std::unique_ptr<File> PosixFileSystem::createTemporary(const std::string& folder, int* osCode) {
+    int dummy = 0;
+    if (!osCode) osCode = &dummy;
+    *osCode = 0;
+    std::string name = (folder.empty() ? std::string(".") : folder) + "/velmora-XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *osCode = paths::osCodeOf(errno);
+        return nullptr;
+    }
+    ::unlink(name.c_str());
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *osCode = paths::osCodeOf(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    // A fresh inode that nobody else can name: the registry entry only pairs with the release.
+    OpenRegistry::Key key{st.st_dev, st.st_ino};
+    registry().acquire(key, true);
+    return std::make_unique<PosixFile>(fd, name, key);
 }
 
 std::optional<std::string> PosixFileSystem::resolve(const std::string& path) {

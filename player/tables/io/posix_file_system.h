@@ -14,6 +14,7 @@ class PosixFileSystem final : public FileSystem {
   public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* osCode) override;
     bool remove(const std::string& path) override;
+    std::unique_ptr<File> createTemporary(const std::string& folder, int* osCode) override;
     std::optional<std::string> resolve(const std::string& path) override;
 };
 

@@ -70,6 +70,12 @@ std::unique_ptr<File> TestFileSystem::open(const std::string& path, OpenMode mod
     return std::make_unique<TestFile>(*this, std::move(inner));
 }
 
+std::unique_ptr<File> TestFileSystem::createTemporary(const std::string& folder, int* osCode) {
+    std::unique_ptr<File> inner = base_->createTemporary(folder, osCode);
+    if (!inner) return nullptr;
+    return std::make_unique<TestFile>(*this, std::move(inner));
+}
+
 bool TestFileSystem::remove(const std::string& path) {
     return base_->remove(path);
 }

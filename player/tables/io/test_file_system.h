@@ -32,6 +32,7 @@ class TestFileSystem final : public FileSystem {
 
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* osCode) override;
     bool remove(const std::string& path) override;
+    std::unique_ptr<File> createTemporary(const std::string& folder, int* osCode) override;
     std::optional<std::string> resolve(const std::string& path) override;
 
     // Used by the files it opens.

@@ -1,5 +1,4 @@
-// File names of the memory-variable file store, and how they are found on a file system whose
-// names are case-sensitive.
+// File names of the memory-variable file store.
 #pragma once
 
 #include <optional>
@@ -17,8 +16,8 @@ std::string memFileName(std::string_view given);
 std::string localPath(std::string_view name);
 
 // The plain file that path names, by the file-name rule of paths/resolve.h: what FILE counts as
-// present. The save writes to paths::createTarget() and the restore reads paths::findEntry(),
-// which pick that same file whenever there is one.
+// present. The save and the restore open their files through the file layer (player/tables/io),
+// which resolves names by that same rule, so all three pick the same file whenever there is one.
 std::optional<std::string> existingFile(const std::string& path);
 
 }  // namespace velmora::tables::memvar

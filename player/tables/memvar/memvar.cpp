@@ -1,11 +1,8 @@
 #include "player/tables/memvar/memvar.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <memory>
 
 #include "paths/os_code.h"
 #include "paths/resolve.h"
@@ -13,6 +10,8 @@
 #include "player/runtime/error.h"
 #include "player/runtime/text.h"
 #include "player/runtime/variables.h"
+#include "player/tables/io/file.h"
+#include "player/tables/io/posix_file_system.h"
 #include "player/tables/memvar/mem_path.h"
 #include "player/tables/memvar/mem_record.h"
 #include "player/tables/memvar/name_mask.h"
@@ -20,20 +19,6 @@
 namespace velmora::tables::memvar {
 
 namespace {
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 void argumentError(int subCode, const char* operation) {
     rt::ErrorRecord e = rt::makeError("BASE", rt::kGenArgument, subCode);
@@ -51,44 +36,42 @@ bool fileError(int genCode, int subCode, const std::string& fileName, int osCode
     return rt::raiseError(e) == rt::ErrorAnswer::Retry;
 }
 
-// Opens for writing, shared with nobody, and empties the file; -1 and *err on failure.
-int createExclusive(const std::string& path, int* err) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) return *err = errno, -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return *err = EISDIR, -1;
-    }
-    // Lock before emptying: a file that another opener holds is left as it is.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
-        *err = errno;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Opens for reading, shared with readers and writers; only plain files, since reading a device or
-// a pipe as settings could block or never end.
-int openShared(const std::string& path, int* err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return *err = errno, -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return *err = EACCES, -1;
-    }
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        *err = errno;
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool storable(const rt::Value& v) {
     return v.isText() || v.isNumber() || v.isDate() || v.isTimestamp() || v.isLogical();
+}
+
+// The records of every variable the selection takes, in the store's order, and the end byte.
+std::string encodeSelected(const NameSelection& selection) {
+    std::string bytes;
+    for (const auto& [name, value] : rt::visibleVariables()) {
+        if (!storable(value) || !selection.takes(name)) continue;
+        if (auto record = encodeRecord(name, value)) bytes += *record;
+    }
+    bytes += kEndByte;
+    return bytes;
+}
+
+// Creates the file, or empties it, shared with nobody; null when the create error is let fail.
+std::unique_ptr<io::File> createForSave(const std::string& fileName, const std::string& path) {
+    for (;;) {
+        int osCode = 0;
+        auto file = io::fileSystem().open(path, io::OpenMode::CreateExclusive, &osCode);
+        if (file) return file;
+        if (!fileError(rt::kGenCreate, 2006, fileName, osCode)) return nullptr;
+    }
+}
+
+// Writes the bytes, flushes them to disk and closes the file. On a failure the file is closed
+// and removed, so that no cut-off file is left for the next start's restore, and *osCode tells
+// why.
+bool writeWholeOrRemove(std::unique_ptr<io::File> file, const std::string& bytes, int* osCode) {
+    if (file->write(0, bytes.data(), bytes.size()) == bytes.size() && file->sync()) return true;
+    *osCode = paths::osCodeOf(file->lastOsCode());
+    // The file layer deletes no file that an opener holds, so the save lets go of it first.
+    const std::string written = file->path();
+    file.reset();
+    io::fileSystem().remove(written);
+    return false;
 }
 
 }  // namespace
@@ -103,30 +86,14 @@ void MVSAVE(const std::vector<rt::Value>& args) {
         return argumentError(2008, "__MVSAVE");
     std::string fileName = memFileName(args[0].text());
     std::string path = localPath(fileName);
-    int fd = -1;
+    const std::string bytes = encodeSelected(NameSelection(args[1].text(), args[2].logical()));
     for (;;) {
-        int err = 0;
-        std::string target = paths::createTarget(path).value_or(path);
-        fd = createExclusive(target, &err);
-        if (fd >= 0) break;
-        if (!fileError(rt::kGenCreate, 2006, fileName, paths::osCodeOf(err, target))) return;
+        std::unique_ptr<io::File> file = createForSave(fileName, path);
+        if (!file) return;
+        int osCode = 0;
+        if (writeWholeOrRemove(std::move(file), bytes, &osCode)) return;
+        if (!fileError(rt::kGenWrite, 2006, fileName, osCode)) return;
     }
-    Fd file(fd);
-    NameSelection selection(args[1].text(), args[2].logical());
-    std::string bytes;
-    for (const auto& [name, value] : rt::visibleVariables()) {
-        if (!storable(value) || !selection.takes(name)) continue;
-        if (auto record = encodeRecord(name, value)) bytes += *record;
-    }
-    bytes += kEndByte;
-    // Write failures after the file is open are not reported (no caller could act on them).
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::fsync(file.get());
 }
 
 void MVSAVE(const std::string& file, const std::string& mask, bool include) {
@@ -146,24 +113,20 @@ rt::Value MVRESTORE(const std::vector<rt::Value>& args) {
 
     std::string fileName = memFileName(args[0].text());
     std::string path = localPath(fileName);
-    int fd = -1;
+    std::unique_ptr<io::File> file;
     for (;;) {
-        int err = ENOENT;
-        auto found = paths::findEntry(path);
-        if (found) fd = openShared(*found, &err);
-        if (fd >= 0) break;
-        if (!fileError(rt::kGenOpen, 2005, fileName, paths::osCodeOf(err, found.value_or(path))))
-            return rt::Value(false);
+        int osCode = 0;
+        file = io::fileSystem().open(path, io::OpenMode::ReadShared, &osCode);
+        if (file) break;
+        if (!fileError(rt::kGenOpen, 2005, fileName, osCode)) return rt::Value(false);
     }
-    Fd file(fd);
     if (!args[1].logical()) rt::resetVariables();
 
-    MemReader reader([&file](char* buf, size_t n) -> size_t {
-        for (;;) {
-            ssize_t k = ::read(file.get(), buf, n);
-            if (k < 0 && errno == EINTR) continue;
-            return k < 0 ? 0 : static_cast<size_t>(k);
-        }
+    uint64_t offset = 0;
+    MemReader reader([&file, &offset](char* buf, size_t n) -> size_t {
+        size_t k = file->read(offset, buf, n);
+        offset += k;
+        return k;
     });
     rt::Value last;
     for (;;) {

@@ -58,17 +58,19 @@ prepare() {
     "$dbftool" create "$work/SINGLE.DBF" NOME:C:254 >/dev/null
 }
 
-# start_player [HOME]: the player in $work; with HOME, that folder is its home, whose documents
+# start_player [HOME]: the player in $work, with the arguments in $player_args (none by default); with HOME, that folder is its home, whose documents
 # folder (HOME/Documents) is where the file dialog starts.
 start_player() {
     (cd "$work" && if [ -n "${1:-}" ]; then
         mkdir -p "$1/Documents" "$1/.config"
         echo 'XDG_DOCUMENTS_DIR="$HOME/Documents"' >"$1/.config/user-dirs.dirs"
         export HOME="$1" XDG_CONFIG_HOME="$1/.config"
-    fi && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec "$bin/velmora" \
+    fi && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec "$bin/velmora" $player_args \
         </dev/null >/dev/null 2>"$scratch/stderr.txt") &
     player=$!
 }
+
+player_args=""
 
 # The visible window of the player whose name matches the pattern; empty when there is none.
 window_named() {
@@ -135,7 +137,13 @@ choose() {
     if [ "$1" = first ]; then xdotool key Down Return; else xdotool key Up Return; fi
 }
 
+# park_pointer: the pointer away from the tray, so that open_menu brings it to the icon anew.
+# A right click where the pointer still rested from the last menu was now and then lost under
+# Xvfb while the player was busy (a song playing, a marquee pause).
+park_pointer() { xdotool mousemove 600 700; }
+
 restore() {
+    park_pointer  # a new player's icon stands where the last one's was
     open_menu
     choose first
     wait_until 50 main_shown || fail "\"&Restore  \" did not show the main window"
@@ -181,13 +189,16 @@ main_hidden || fail "the main window is shown after the start"
 
 step "right click on the icon: the menu at the cursor; \"&Restore  \" shows the window centred"
 restore
-set -- $(geometry "$wid")
-[ "$*" = "263 309 498 149" ] || fail "main window at $*, not centred as 263 309 498 149"
-# The marquee label, the volume label and the picture where they stand.
-[ "$(pixel $((263 + 140 + 288)) $((309 + 68 + 9)))" = "59,223,253" ] ||
-    fail "the marquee label LbMucaAtual is not at 140, 68"
-[ "$(pixel $((263 + 158 + 18)) $((309 + 116 + 3)))" = "0,0,0" ] ||
-    fail "the volume label LabelSli is not at 158, 116"
+# laid_out: the window centred, the marquee label and the volume label where they stand.
+laid_out() {
+    set -- $(geometry "$wid")
+    [ "$*" = "263 309 498 149" ] || fail "main window at $*, not centred as 263 309 498 149"
+    [ "$(pixel $((263 + 140 + 288)) $((309 + 68 + 9)))" = "59,223,253" ] ||
+        fail "the marquee label LbMucaAtual is not at 140, 68"
+    [ "$(pixel $((263 + 158 + 18)) $((309 + 116 + 3)))" = "0,0,0" ] ||
+        fail "the volume label LabelSli is not at 158, 116"
+}
+laid_out
 if [ -n "$screenshot" ]; then
     import -window "$wid" "$screenshot" || fail "no screenshot"
     echo "  screenshot: $screenshot"
@@ -232,6 +243,18 @@ while alive && [ $i -lt 100 ]; do
 done
 await_exit
 [ "$rc" = 0 ] || fail "exit code $rc after Alt+F4"
+
+step "the window layer's options as arguments change nothing: same start, same layout"
+prepare arguments
+player_args="-reverse -platform nope -style windows -stylesheet missing.qss"
+start_player
+player_args=""
+wait_until 300 has_tray_icon || fail "no icon in the notification area with arguments"
+wait_until 300 index_files_ready || fail "the index files were not made with arguments"
+main_hidden || fail "the main window is shown after a start with arguments"
+restore
+laid_out
+exit_from_menu
 
 # --- 3. no ARQ.DBF ------------------------------------------------------------------------
 step "a start without ARQ.DBF stops with \"Program Error\" while the window is hidden"
@@ -351,10 +374,6 @@ click_in() {
     set -- $(geometry "$1") "$2" "$3" "$4" "$5"
     xdotool mousemove $(($1 + $5 + $7 / 2)) $(($2 + $6 + $8 / 2)) click 1
 }
-# park_pointer: the pointer away from the tray, so that open_menu brings it to the icon anew.
-# A right click where the pointer still rested from the last menu was now and then lost under
-# Xvfb while the player was busy (a song playing, a marquee pause).
-park_pointer() { xdotool mousemove 600 700; }
 # open_library: the library window from the restored main window, its id in $library.
 open_library() {
     click_control 28 18 28 14  # Button_D07, open library
