@@ -111,8 +111,16 @@ void Kit::windowDeactivated(Window& w) {
             if (other.get() != &w && other->form() == a) hotKeys_.claimFor(other->handle());
 }
 
+bool Kit::escapeDown() const {
+    // The key's state when the request arrives. A release can reach no window of the program
+    // (the box that Escape answered is gone by then), so the key events seen are only the
+    // answer where the window system cannot be asked.
+    if (const std::optional<bool> real = keyDown(kEscapeKey)) return *real;
+    return escapeHeld_;
+}
+
 void Kit::closeRequested(Window& w) {
-    if (escapeHeld_) return;
+    if (escapeDown()) return;
     clearMenuFlag();
     if (w.definition().onCloseRequest) {
         Action a = w.definition().onCloseRequest;
