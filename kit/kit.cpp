@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -87,7 +88,10 @@ Window* Kit::activeWindow() const {
     if (QWidget* a = QApplication::activeWindow()) {
         for (const auto& [k, w] : windows_)
             if (w->form() == a) return w.get();
-        if (!qobject_cast<QMenu*>(a)) return nullptr;
+        // A box or dialog of the program is active itself. Anything else is no window of the
+        // user's: the notification menu, or the icon's own window, which the notification area
+        // activates when the icon is clicked.
+        if (qobject_cast<QDialog*>(a)) return nullptr;
     }
     return windowByHandle(foreground_);
 }

@@ -58,8 +58,8 @@ class Kit : public QObject {
     void clearMenuFlag() { menuFlag_ = false; }
 
     // The program's active window: the active Qt window when it is one of the program's,
-    // else the window last made foreground (the notification menu does that for its owner)
-    // while no other application window is active; null otherwise.
+    // null when a box or dialog is active, else the window last made foreground (the
+    // notification menu does that for its owner).
     Window* activeWindow() const;
     void setForeground(Window& w);
     void windowActivated(Window& w);

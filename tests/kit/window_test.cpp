@@ -272,6 +272,23 @@ TEST_F(WindowTest, ReleasingTheMainWindowRemovesTheIconRunsTheHookAndEndsWithZer
         EXPECT_FALSE(k.claimed);
 }
 
+TEST_F(WindowTest, CloseRequestIsDecidedByTheKeyStateWhenItArrives) {
+    defineMain();
+    ENDWINDOW();
+    Window* main = Kit::instance().window("Form_1X");
+    main->show();
+    bool escapeDown = true;
+    setKeyStateReader([&](int key) -> std::optional<bool> { return key == 27 && escapeDown; });
+    main->form()->close();
+    EXPECT_TRUE(exitCodes.empty());  // Escape held down: the request is ignored
+    // A press whose release reached no window of the program (the box it answered had gone)
+    // leaves nothing behind: the key is up when the request comes.
+    escapeDown = false;
+    QTest::keyPress(main->form(), Qt::Key_Escape);
+    main->form()->close();
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
 TEST_F(WindowTest, CloseRequestReleasesUnlessEscapeIsHeldOrTheWindowHasItsOwnAction) {
     defineMain();
     ENDWINDOW();
