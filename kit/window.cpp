@@ -139,7 +139,9 @@ void Window::raiseOwnedWindows() {
     };
     std::vector<std::pair<int, QWidget*>> owned;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == form_ || !w->isVisible()) continue;
+        if (w == form_ || !w->isVisible() || w->windowType() == Qt::Popup ||
+            w->windowType() == Qt::ToolTip)
+            continue;
         int depth = 1;
         QWidget* top = ownerOf(w);
         for (; top && top != form_; top = ownerOf(top))

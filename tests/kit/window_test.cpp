@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "kit/facade.h"
 #include "kit/image_control.h"
@@ -270,6 +271,29 @@ TEST_F(WindowTest, ReleasingTheMainWindowRemovesTheIconRunsTheHookAndEndsWithZer
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     for (const HotKey& k : Kit::instance().hotKeys().all())
         EXPECT_FALSE(k.claimed);
+}
+
+TEST_F(WindowTest, AChildWindowIsOwnedByTheMainWindowAndResizesByItsBorder) {
+    defineMain();
+    ENDWINDOW();
+    WindowSpec lib;
+    lib.name = "Form_1";
+    lib.kind = WindowKind::Child;
+    lib.width = 700, lib.height = 500;
+    DEFINEWINDOW(lib);
+    ENDWINDOW();
+    Window* main = Kit::instance().window("Form_1X");
+    Window* child = Kit::instance().window("Form_1");
+    main->show();
+    child->show();
+    // A dialog to Qt: the window manager is told its owner.
+    EXPECT_EQ(child->form()->windowType(), Qt::Dialog);
+    ASSERT_NE(child->form()->windowHandle(), nullptr);
+    EXPECT_EQ(child->form()->windowHandle()->transientParent(), main->form()->windowHandle());
+    // The user's size stays.
+    child->form()->resize(760, 520);
+    PROCESSMESSAGES();
+    EXPECT_EQ(child->form()->size(), QSize(760, 520));
 }
 
 TEST_F(WindowTest, CloseRequestIsDecidedByTheKeyStateWhenItArrives) {
