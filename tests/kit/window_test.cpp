@@ -61,6 +61,14 @@ class WindowTest : public testing::KitTest {
         ws.notifyIcon = "Bmp\\Player.ico";
         DEFINEWINDOW(ws);
     }
+    // A child window "Form_1", defined and ended.
+    Window* defineChild(WindowSpec ws = {}) {
+        ws.name = "Form_1";
+        ws.kind = WindowKind::Child;
+        DEFINEWINDOW(ws);
+        ENDWINDOW();
+        return Kit::instance().window("Form_1");
+    }
 };
 
 TEST_F(WindowTest, NamesMatchWithoutRegardToCase) {
@@ -277,13 +285,9 @@ TEST_F(WindowTest, AChildWindowIsOwnedByTheMainWindowAndResizesByItsBorder) {
     defineMain();
     ENDWINDOW();
     WindowSpec lib;
-    lib.name = "Form_1";
-    lib.kind = WindowKind::Child;
     lib.width = 700, lib.height = 500;
-    DEFINEWINDOW(lib);
-    ENDWINDOW();
+    Window* child = defineChild(lib);
     Window* main = Kit::instance().window("Form_1X");
-    Window* child = Kit::instance().window("Form_1");
     main->show();
     child->show();
     // A dialog to Qt: the window manager is told its owner.
@@ -317,12 +321,9 @@ TEST_F(WindowTest, CloseRequestReleasesUnlessEscapeIsHeldOrTheWindowHasItsOwnAct
     defineMain();
     ENDWINDOW();
     WindowSpec lib;
-    lib.name = "Form_1";
-    lib.kind = WindowKind::Child;
     int closes = 0;
     lib.onCloseRequest = [&] { ++closes; };
-    DEFINEWINDOW(lib);
-    ENDWINDOW();
+    defineChild(lib);
     Kit::instance().window("Form_1")->show();
     Kit::instance().window("Form_1")->form()->close();
     EXPECT_EQ(closes, 1);
