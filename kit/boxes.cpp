@@ -1,7 +1,9 @@
 #include "kit/boxes.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 
 #include "kit/kit.h"
 #include "kit/text.h"
@@ -25,6 +27,22 @@ QMessageBox::Icon qtIcon(BoxIcon i) {
             break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Room that the window manager's title bar takes beside the title: the window icon, the buttons
+// and the margins.
+constexpr int kTitleBarRoom = 110;
+
+// The window manager shortens a title that is wider than its window: the box is made wide
+// enough for the whole title (in a bold face, as title bars draw it) beside the title bar's
+// buttons.
+void makeRoomForTitle(QMessageBox& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -54,6 +72,7 @@ BoxAnswer showBox(BoxRequest request) {
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // After the modality, which sets the window flags anew.
     if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    makeRoomForTitle(box);
     const int r = box.exec();
     if (request.buttons == BoxButtons::YesNo)
         return r == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

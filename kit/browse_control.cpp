@@ -67,6 +67,10 @@ void BrowseView::keyPressEvent(QKeyEvent* e) {
         control_.deleteSelected();
         return;
     }
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && mods == Qt::NoModifier) {
+        control_.selectEnd(key == Qt::Key_End);
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
@@ -150,6 +154,12 @@ void BrowseControl::selectRow(int row) {
     v->selectionModel()->setCurrentIndex(
         at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     v->scrollTo(at);
+}
+
+void BrowseControl::selectEnd(bool last) {
+    // The first or the last record of the table: something only a bound view can find.
+    if (!source_->isBound() || rows().empty()) return;
+    selectRow(last ? static_cast<int>(rows().size()) - 1 : 0);
 }
 
 void BrowseControl::reload(long record, int fallback) {

@@ -4,6 +4,7 @@
 //                            reloads, the record staying selected (none selected: nothing)
 //   Alt+A                    the edit window "Append" with an empty input; OK appends a record
 //                            holding the input (also an empty one), reloads and selects it
+//   Home, End                the first or the last row (a detached view: nothing)
 //   Delete                   the question "Are you sure ?" / "Delete Record", asked also with no
 //                            row selected; Yes marks the selected record deleted, reloads and
 //                            selects the record that followed it, or the last one
@@ -82,6 +83,7 @@ class BrowseControl : public Control {
     void editSelected();
     void appendRecord();
     void deleteSelected();
+    void selectEnd(bool last);
     // Reads the rows again and selects the row of `record`; when it is not shown, the row
     // `fallback` (the last one when fallback is past the end, none when it is -1).
     void reload(long record, int fallback = -1);

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -87,7 +88,10 @@ Window* Kit::activeWindow() const {
     if (QWidget* a = QApplication::activeWindow()) {
         for (const auto& [k, w] : windows_)
             if (w->form() == a) return w.get();
-        if (!qobject_cast<QMenu*>(a)) return nullptr;
+        // A box or dialog of the program is active itself. Anything else is no window of the
+        // user's: the notification menu, or the icon's own window, which the notification area
+        // activates when the icon is clicked.
+        if (qobject_cast<QDialog*>(a)) return nullptr;
     }
     return windowByHandle(foreground_);
 }
@@ -111,8 +115,16 @@ void Kit::windowDeactivated(Window& w) {
             if (other.get() != &w && other->form() == a) hotKeys_.claimFor(other->handle());
 }
 
+bool Kit::escapeDown() const {
+    // The key's state when the request arrives. A release can reach no window of the program
+    // (the box that Escape answered is gone by then), so the key events seen are only the
+    // answer where the window system cannot be asked.
+    if (const std::optional<bool> real = keyDown(kEscapeKey)) return *real;
+    return escapeHeld_;
+}
+
 void Kit::closeRequested(Window& w) {
-    if (escapeHeld_) return;
+    if (escapeDown()) return;
     clearMenuFlag();
     if (w.definition().onCloseRequest) {
         Action a = w.definition().onCloseRequest;

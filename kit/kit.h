@@ -58,12 +58,14 @@ class Kit : public QObject {
     void clearMenuFlag() { menuFlag_ = false; }
 
     // The program's active window: the active Qt window when it is one of the program's,
-    // else the window last made foreground (the notification menu does that for its owner)
-    // while no other application window is active; null otherwise.
+    // null when a box or dialog is active, else the window last made foreground (the
+    // notification menu does that for its owner).
     Window* activeWindow() const;
     void setForeground(Window& w);
     void windowActivated(Window& w);
     void windowDeactivated(Window& w);
+    // A close request from the system: ignored while Escape is held down, else the window's
+    // close action (release when it has none).
     void closeRequested(Window& w);
     // Posts a menu command; it runs from the message loop.
     void postCommand(int id);
@@ -110,6 +112,9 @@ class Kit : public QObject {
     Kit();
     void ensureFilter();
     void forget(Window& w);
+    bool escapeDown() const;
+
+    static constexpr int kEscapeKey = 27;
 
     int64_t nextHandle_ = 0x1000;
     IdPool ids_;
@@ -121,7 +126,7 @@ class Kit : public QObject {
     int64_t foreground_ = 0;
     HotKeyTable hotKeys_;
     bool menuFlag_ = false;
-    bool escapeHeld_ = false;
+    bool escapeHeld_ = false;  // the last Escape event seen was a press
     bool handCursor_ = false;
     bool filterInstalled_ = false;
     bool releasingAll_ = false;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 namespace velmora::kit {
 
@@ -27,6 +28,10 @@ class OuterSizeKeeper : public QObject {
         QWindow* h = form_->windowHandle();
         if (!h || form_->isMinimized() || form_->isMaximized()) return;
         const QMargins m = h->frameMargins();
+        // A window with a sizing border is fitted once for each frame it gets; after that the
+        // size is the user's.
+        if (!fixed_ && fittedFor_ && *fittedFor_ == m) return;
+        fittedFor_ = m;
         const QSize inner(outer_.width() - m.left() - m.right(),
                           outer_.height() - m.top() - m.bottom());
         if (inner.isEmpty() || inner == form_->size()) return;
@@ -39,6 +44,7 @@ class OuterSizeKeeper : public QObject {
     QWidget* form_;
     QSize outer_;
     bool fixed_;
+    std::optional<QMargins> fittedFor_;  // the frame the window was last fitted to
 };
 
 }  // namespace

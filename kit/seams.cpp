@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kit/kit.h"
+#include "kit/window_system.h"
 
 namespace velmora::kit {
 
@@ -20,6 +21,10 @@ std::function<void()>& beepSlot() {
 std::function<void(int)>& endSlot() {
     static std::function<void(int)> e;
     return e;
+}
+KeyStateReader& keyStateSlot() {
+    static KeyStateReader r;
+    return r;
 }
 std::function<void(const std::string&, const std::string&)>& notifierSlot() {
     static std::function<void(const std::string&, const std::string&)> n;
@@ -54,6 +59,14 @@ void endProcess(int code) {
     }
     std::fflush(nullptr);
     std::exit(code);
+}
+
+void setKeyStateReader(KeyStateReader reader) {
+    keyStateSlot() = std::move(reader);
+}
+std::optional<bool> keyDown(int virtualKey) {
+    if (keyStateSlot()) return keyStateSlot()(virtualKey);
+    return windowsystem::keyDown(virtualKey);
 }
 
 void setNotifier(std::function<void(const std::string&, const std::string&)> n) {

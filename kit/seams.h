@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace velmora::kit {
@@ -36,6 +37,12 @@ void beep();
 // Ends the process with the exit code. A test's stand-in records the code and returns.
 void setProcessEnd(std::function<void(int)> end);
 void endProcess(int code);
+
+// Whether a key (a virtual-key number, 27 Escape) is held down right now: the installed
+// reader's answer, else the window system's; none when neither can tell.
+using KeyStateReader = std::function<std::optional<bool>(int virtualKey)>;
+void setKeyStateReader(KeyStateReader reader);
+std::optional<bool> keyDown(int virtualKey);
 
 // A message in the notification area that does not block the program, such as a song that
 // cannot be played. Without the notification area it goes to standard error.

@@ -1,7 +1,9 @@
 #include "kit/tray.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include "kit/kit.h"
 #include "kit/picture.h"
@@ -9,6 +11,28 @@
 #include "kit/window.h"
 
 namespace velmora::kit {
+
+namespace {
+
+// Calls back for every key or mouse-button press that reaches the watched menu; in a pop-up
+// menu that is every press the user makes, in the menu or beside it.
+class PressWatcher : public QObject {
+  public:
+    explicit PressWatcher(std::function<void()> pressed) : pressed_(std::move(pressed)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress ||
+            e->type() == QEvent::MouseButtonDblClick)
+            pressed_();
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    std::function<void()> pressed_;
+};
+
+}  // namespace
 
 TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
     icon_ = std::make_unique<QSystemTrayIcon>();
@@ -25,6 +49,9 @@ TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
                      [this](QSystemTrayIcon::ActivationReason r) { handleActivation(r); });
     QObject::connect(menu_.get(), &QMenu::hovered, [] { Kit::instance().setMenuFlag(); });
+    menuWatcher_ = std::make_unique<PressWatcher>([this] { menuTouched_ = true; });
+    menu_->installEventFilter(menuWatcher_.get());
+    QObject::connect(menu_.get(), &QMenu::aboutToHide, [this] { menuClosed(); });
     icon_->show();
 }
 
@@ -55,7 +82,8 @@ void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Context:
             Kit::instance().setForeground(owner_);
-            menu_->popup(QCursor::pos());
+            reopens_ = 0;
+            openMenu(QCursor::pos());
             break;
         case QSystemTrayIcon::Trigger:
             if (owner_.definition().onNotifyClick) owner_.definition().onNotifyClick();
@@ -66,6 +94,21 @@ void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason) {
         default:
             break;
     }
+}
+
+void TrayIcon::openMenu(QPoint at) {
+    menuAt_ = at;
+    menuTouched_ = false;
+    menu_->popup(at);
+}
+
+void TrayIcon::menuClosed() {
+    if (menuTouched_ || reopens_ >= kMaxReopens) return;
+    ++reopens_;
+    // Once the focus change that closed it has been handled.
+    QTimer::singleShot(0, menu_.get(), [this] {
+        if (!menuTouched_ && !menu_->isVisible()) openMenu(menuAt_);
+    });
 }
 
 void TrayIcon::command(int id) {
@@ -81,6 +124,7 @@ void TrayIcon::showMessage(const std::string& title, const std::string& text) {
 }
 
 void TrayIcon::remove() {
+    menuTouched_ = true;  // closed by the program: it stays closed
     if (menu_) menu_->hide();
     if (icon_) icon_->hide();
 }

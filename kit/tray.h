@@ -3,9 +3,17 @@
 // left button and a double click run the window's actions for them (the main window has none).
 // A chosen item posts its command, matched to the item by its identifier; highlighting an item
 // sets the menu flag.
+//
+// The menu closes as the user closes it: by a choice, by Escape or by a click beside it. The
+// window manager may answer the very click that opened the menu by moving the input focus (to
+// the notification area's own window), and Qt closes an open pop-up menu when the focus leaves
+// the program's windows; on a busy machine that move comes after the menu has opened. A menu
+// closed so, before the user has pressed a key or a mouse button in it, opens again where it
+// was, a few times at most.
 #pragma once
 
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -46,10 +54,18 @@ class TrayIcon {
     void remove();
 
   private:
+    void openMenu(QPoint at);
+    void menuClosed();
+
+    static constexpr int kMaxReopens = 3;
     Window& owner_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QMenu> menu_;
     std::vector<MenuItem> items_;
+    std::unique_ptr<QObject> menuWatcher_;  // notes the user's presses in the open menu
+    QPoint menuAt_;
+    bool menuTouched_ = false;
+    int reopens_ = 0;
 };
 
 }  // namespace velmora::kit

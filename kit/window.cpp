@@ -1,7 +1,11 @@
 #include "kit/window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "kit/geometry.h"
 #include "kit/kit.h"
@@ -11,13 +15,16 @@
 #include "kit/text.h"
 #include "kit/tooltip.h"
 #include "kit/tray.h"
+#include "kit/window_system.h"
 
 namespace velmora::kit {
 
 namespace {
 
 Qt::WindowFlags flagsFor(const WindowSpec& s) {
-    Qt::WindowFlags f = Qt::Window;
+    // A child window is a dialog to Qt: a top-level window that Qt marks for the window manager
+    // as owned by its parent, the main window.
+    Qt::WindowFlags f = s.kind == WindowKind::Child ? Qt::Dialog : Qt::Window;
     if (!s.caption && !s.sizable) {
         f |= Qt::FramelessWindowHint;
     } else {
@@ -109,9 +116,45 @@ void Window::hide() {
 
 void Window::restore() {
     if (!form_) return;
+    if (form_->isHidden()) {
+        windowsystem::prepareNormalShow(form_);
+        // Minimise then hide can leave the minimised state in Qt's books, and Qt would map the
+        // window minimised again: a hidden window comes back normal whatever they say.
+        form_->setWindowState(Qt::WindowNoState);
+        if (QWindow* h = form_->windowHandle()) h->setWindowStates(Qt::WindowNoState);
+    }
     form_->showNormal();
     form_->raise();
     form_->activateWindow();
+    raiseOwnedWindows();
+}
+
+void Window::raiseOwnedWindows() {
+    // The window manager may have met this window withdrawn when the windows it owns were
+    // shown (the About window or the exit question opened from the notification menu while it
+    // was hidden): told their owner again, it stacks them above it. A window minimised with its
+    // owner comes back with it. Owners go before the windows they own.
+    auto ownerOf = [](QWidget* w) {
+        return w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    };
+    std::vector<std::pair<int, QWidget*>> owned;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == form_ || !w->isVisible() || w->windowType() == Qt::Popup ||
+            w->windowType() == Qt::ToolTip)
+            continue;
+        int depth = 1;
+        QWidget* top = ownerOf(w);
+        for (; top && top != form_; top = ownerOf(top))
+            ++depth;
+        if (top) owned.emplace_back(depth, w);
+    }
+    std::stable_sort(owned.begin(), owned.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, w] : owned) {
+        windowsystem::setOwner(w, ownerOf(w));
+        if (w->isMinimized()) w->showNormal();
+        w->raise();
+    }
 }
 
 void Window::minimize() {

@@ -64,6 +64,9 @@ class Window {
     void shutdown();
 
   private:
+    // The shown windows that this one owns, directly or through another, above it again.
+    void raiseOwnedWindows();
+
     WindowSpec def_;
     int64_t handle_;
     QPointer<FormWidget> form_;

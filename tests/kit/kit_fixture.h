@@ -43,6 +43,7 @@ class KitTest : public ::testing::Test {
         setProcessEnd(nullptr);
         setBeep(nullptr);
         setNotifier(nullptr);
+        setKeyStateReader(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }

@@ -139,6 +139,18 @@ TEST_F(TableViewTest, ListsInTheTablesOrderAndSelectsTheRowOfRecordOne) {
     EXPECT_TRUE(v->view()->verticalHeader()->isHidden());
 }
 
+TEST_F(TableViewTest, HomeAndEndGoToTheFirstAndTheLastRow) {
+    BrowseControl* v = define({"b.mp3", "a.mp3", "c.mp3"}, 2);
+    press(v, Qt::Key_End);
+    EXPECT_EQ(selected(), 3);
+    press(v, Qt::Key_Home);
+    EXPECT_EQ(selected(), 2);
+    // A detached view cannot reach its table's ends: the selection stays.
+    tables["T"].bound = false;
+    press(v, Qt::Key_End);
+    EXPECT_EQ(selected(), 2);
+}
+
 TEST_F(TableViewTest, AnEmptyTableSelectsNothingAndNothingIsEditedOrDeleted) {
     BrowseControl* v = define({});
     EXPECT_TRUE(v->rows().empty());
@@ -146,6 +158,8 @@ TEST_F(TableViewTest, AnEmptyTableSelectsNothingAndNothingIsEditedOrDeleted) {
     press(v, Qt::Key_Return);
     EXPECT_TRUE(edits.empty());
     boxAnswer = BoxAnswer::Yes;
+    press(v, Qt::Key_End);
+    EXPECT_EQ(selected(), 0);
     press(v, Qt::Key_Delete);
     ASSERT_EQ(boxes.size(), 1u);  // asked all the same
     EXPECT_EQ(boxes[0].text, "Are you sure ?");

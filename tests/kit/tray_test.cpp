@@ -64,7 +64,30 @@ TEST_F(TrayTest, RightButtonOpensTheMenuAtTheCursorAndNothingElseDoes) {
     EXPECT_EQ(tray->menu()->pos(), QCursor::pos());
     // The menu made the (hidden) main window the program's foreground window.
     EXPECT_EQ(Kit::instance().activeWindow(), Kit::instance().window("Form_1X"));
+    QTest::keyClick(tray->menu(), Qt::Key_Escape);
+}
+
+TEST_F(TrayTest, AMenuClosedBeforeTheUserPressedAnythingOpensAgainWhereItWas) {
+    QCursor::setPos(300, 200);
+    tray->handleActivation(QSystemTrayIcon::Context);
+    const QPoint at = tray->menu()->pos();
+    // Closed as a loss of the focus closes it: open again, a few times at most.
+    for (int i = 0; i < 3; ++i) {
+        tray->menu()->hide();
+        PROCESSMESSAGES();
+        ASSERT_TRUE(tray->menu()->isVisible()) << "close " << i + 1;
+        EXPECT_EQ(tray->menu()->pos(), at);
+    }
     tray->menu()->hide();
+    PROCESSMESSAGES();
+    EXPECT_FALSE(tray->menu()->isVisible());
+
+    // Closed by the user: it stays closed, and nothing runs.
+    tray->handleActivation(QSystemTrayIcon::Context);
+    QTest::keyClick(tray->menu(), Qt::Key_Escape);
+    PROCESSMESSAGES();
+    EXPECT_FALSE(tray->menu()->isVisible());
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(TrayTest, HighlightSetsTheMenuFlagAndAChosenItemRunsFromTheLoop) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "kit/facade.h"
 #include "kit/image_control.h"
@@ -59,6 +60,14 @@ class WindowTest : public testing::KitTest {
         ws.topmost = true;
         ws.notifyIcon = "Bmp\\Player.ico";
         DEFINEWINDOW(ws);
+    }
+    // A child window "Form_1", defined and ended.
+    Window* defineChild(WindowSpec ws = {}) {
+        ws.name = "Form_1";
+        ws.kind = WindowKind::Child;
+        DEFINEWINDOW(ws);
+        ENDWINDOW();
+        return Kit::instance().window("Form_1");
     }
 };
 
@@ -272,16 +281,49 @@ TEST_F(WindowTest, ReleasingTheMainWindowRemovesTheIconRunsTheHookAndEndsWithZer
         EXPECT_FALSE(k.claimed);
 }
 
+TEST_F(WindowTest, AChildWindowIsOwnedByTheMainWindowAndResizesByItsBorder) {
+    defineMain();
+    ENDWINDOW();
+    WindowSpec lib;
+    lib.width = 700, lib.height = 500;
+    Window* child = defineChild(lib);
+    Window* main = Kit::instance().window("Form_1X");
+    main->show();
+    child->show();
+    // A dialog to Qt: the window manager is told its owner.
+    EXPECT_EQ(child->form()->windowType(), Qt::Dialog);
+    ASSERT_NE(child->form()->windowHandle(), nullptr);
+    EXPECT_EQ(child->form()->windowHandle()->transientParent(), main->form()->windowHandle());
+    // The user's size stays.
+    child->form()->resize(760, 520);
+    PROCESSMESSAGES();
+    EXPECT_EQ(child->form()->size(), QSize(760, 520));
+}
+
+TEST_F(WindowTest, CloseRequestIsDecidedByTheKeyStateWhenItArrives) {
+    defineMain();
+    ENDWINDOW();
+    Window* main = Kit::instance().window("Form_1X");
+    main->show();
+    bool escapeDown = true;
+    setKeyStateReader([&](int key) -> std::optional<bool> { return key == 27 && escapeDown; });
+    main->form()->close();
+    EXPECT_TRUE(exitCodes.empty());  // Escape held down: the request is ignored
+    // A press whose release reached no window of the program (the box it answered had gone)
+    // leaves nothing behind: the key is up when the request comes.
+    escapeDown = false;
+    QTest::keyPress(main->form(), Qt::Key_Escape);
+    main->form()->close();
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+}
+
 TEST_F(WindowTest, CloseRequestReleasesUnlessEscapeIsHeldOrTheWindowHasItsOwnAction) {
     defineMain();
     ENDWINDOW();
     WindowSpec lib;
-    lib.name = "Form_1";
-    lib.kind = WindowKind::Child;
     int closes = 0;
     lib.onCloseRequest = [&] { ++closes; };
-    DEFINEWINDOW(lib);
-    ENDWINDOW();
+    defineChild(lib);
     Kit::instance().window("Form_1")->show();
     Kit::instance().window("Form_1")->form()->close();
     EXPECT_EQ(closes, 1);

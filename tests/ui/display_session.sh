@@ -120,22 +120,21 @@ tray_icon() {
 has_tray_icon() { [ -n "$(tray_icon)" ]; }
 
 # open_menu: a right click on the icon; the menu opens at the cursor. While a song plays the
-# player handles the click at its next look at the song, within about a second. A click that
-# comes in the first moments after a player has started is now and then dropped before it reaches
-# the icon (seen with several displays busy side by side, never with one pause before the click),
-# so when no menu has opened after three seconds the icon is clicked again, twice at the most.
+# player handles the click at its next look at the song, within about a second.
+# A right click that follows the one before within the double-click time (400 ms) reaches the
+# icon as a double click of the right button, on which the icon does nothing: the clicks are
+# kept at least 600 ms apart.
+last_right_click=0
 open_menu() {
     icon=$(tray_icon) || fail "no icon in the notification area"
     set -- $(geometry "$icon")
     menu_x=$(($1 + $3 / 2))
     menu_y=$(($2 + $4 / 2))
-    xdotool mousemove "$menu_x" "$menu_y"
-    for click in 1 2 3; do
-        menu_open && return 0
-        xdotool click 3
-        wait_until 30 menu_open && return 0
-    done
-    fail "three right clicks on the icon opened no menu"
+    since=$((($(date +%s%N) - last_right_click) / 1000000))
+    [ "$since" -ge 600 ] || sleep "$(awk "BEGIN { print (600 - $since) / 1000 }")"
+    xdotool mousemove "$menu_x" "$menu_y" click 3
+    last_right_click=$(date +%s%N)
+    wait_until 50 menu_open || fail "a right click on the icon opened no menu"
 }
 menu_window() {
     for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
@@ -146,3 +145,32 @@ menu_window() {
 }
 menu_open() { [ -n "$(menu_window)" ]; }
 menu_closed() { ! menu_open; }
+
+# --- ownership and stacking, as the window manager sees them ----------------------------
+
+# hex WINDOW: the window's id as xprop writes it.
+hex() { printf '0x%x' "$1"; }
+# owner_of WINDOW: the window that WINDOW is transient for (WM_TRANSIENT_FOR), empty for none.
+owner_of() {
+    xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
+}
+owned_by() { [ "$(owner_of "$1")" = "$(hex "$2")" ]; }
+# stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER
+# (_NET_CLIENT_LIST_STACKING lists its windows from the bottom up).
+stacked_above() {
+    up=$(hex "$1") low=$(hex "$2") i=0 at_up=-1 at_low=-1
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+        [ "$w" = "$up" ] && at_up=$i
+        [ "$w" = "$low" ] && at_low=$i
+        i=$((i + 1))
+    done
+    [ $at_low -ge 0 ] && [ $at_up -gt $at_low ]
+}
+# check_owned WINDOW OWNER WHAT [PANEL]: within 5 seconds WINDOW is transient for OWNER and
+# stacked above it, and above PANEL (an always-on-top window) too when one is named.
+check_owned() {
+    wait_until 50 owned_by "$1" "$2" ||
+        fail "$3 is not owned by its owner: WM_TRANSIENT_FOR $(owner_of "$1"), not $(hex "$2")"
+    wait_until 50 stacked_above "$1" "$2" || fail "$3 is not stacked above its owner"
+    [ -z "${4:-}" ] || wait_until 50 stacked_above "$1" "$4" || fail "$3 is not above the panel"
+}

@@ -7,23 +7,31 @@
 #   1. start: hidden window, icon in the tray, TARVE3.MEM and two 3072-byte index files; a right
 #      click opens the menu at the cursor; "&Restore  " shows the window centred with its
 #      controls in place (and, when asked, the screenshot is taken); Escape asks the exit
-#      question, No keeps the program, Yes ends it with exit code 0 and the tables intact.
+#      question, owned by the window and above it; No keeps the program, Yes ends it with exit
+#      code 0 and the tables intact.
 #   2. Alt+F4 on the shown window ends the program with exit code 0 without the question.
 #   3. Without ARQ.DBF: the "Program Error" box while the window is hidden, the entry in
 #      ErrorLog.htm beside the executable, OK ends with exit code 0.
-#   4. Without the Bmp folder: the blank exit and minimise buttons still work; "&Exit" ends it.
+#   4. Without the Bmp folder: the blank exit and minimise buttons still work. "&Exit" while the
+#      window is minimised, then "&Restore  ": the question stays above the window and answers a
+#      click on No. Twenty rounds of minimise and "&Restore  " each end with the window mapped,
+#      normal, at its centred place. "&Exit" ends it.
 #   5. "&About ..." while the main window is hidden: the About window centred, 580 by 455 with
-#      its frame; Escape closes it without the exit question and the program runs on.
-#   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas"; Enter in
-#      its view shows the edit window, where Escape cancels; Escape in the library window closes
-#      it without the exit question, and Play then plays the library's song.
+#      its frame, owned by the main window, and above it once "&Restore  " has shown it; Escape
+#      closes it without the exit question. Escape on the main window answered No, then the
+#      About window again, closed by a close request through the window manager (Alt+F4).
+#   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas", owned by
+#      the main window and above it; it resizes by its border; Enter in its view shows the edit
+#      window, owned by the library window and above both, where Escape cancels; the close
+#      button of the library window's frame closes it without the exit question, and Play then
+#      plays the library's song.
 #   7. Import into empty tables: "Files Import" in the library window opens the file dialog in
-#      the documents folder, where two songs typed by name into its name box are accepted;
+#      the documents folder, owned by the library window and above the main window; two songs typed by name into its name box are accepted;
 #      "Exit Process" closes the window without the exit question; Play plays the first of them
 #      in full-path order. After "&Exit" ARQ.DBF holds their full paths and SINGLE.DBF their
 #      names, the second chosen first, and both index files agree with their tables.
-#   8. Started again on those tables: "Delete Files", answered Yes, and Escape in the library
-#      window; after "&Exit" both tables are empty and both index files agree with them.
+#   8. Started again on those tables: "Delete Files", whose question is owned by the library
+#      window and above the main window, answered Yes, and Escape in the library window; after "&Exit" both tables are empty and both index files agree with them.
 # Exits 77 (skipped) when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
@@ -207,6 +215,7 @@ fi
 step "Escape asks the exit question; No keeps the program running"
 xdotool key Escape
 wait_until 50 question_shown || fail "Escape did not ask \"Want to Finish Program ?\""
+check_owned "$(window_named "^Attention !!!$")" "$wid" "the exit question"
 answer no
 wait_until 50 no_question || fail "the question did not close on No"
 sleep 0.5
@@ -290,6 +299,36 @@ xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 click_control 412 16 28 14  # Button_D10, minimise
 wait_until 50 main_hidden || fail "the blank minimise button did not hide the window"
 alive || fail "minimising ended the program"
+
+step "\"&Exit\" while minimised, then \"&Restore  \": the question stays on top and takes a click"
+open_menu
+choose last
+wait_until 50 question_shown || fail "\"&Exit\" did not ask the question"
+restore
+box=$(window_named "^Attention !!!$")
+[ -n "$box" ] || fail "\"&Restore  \" closed the exit question"
+check_owned "$box" "$wid" "the exit question after \"&Restore  \""
+set -- $(geometry "$box")
+xdotool mousemove $(($1 + $3 - 50)) $(($2 + $4 - 25)) click 1  # "&No", the right-hand button
+wait_until 50 no_question || fail "a click on No did not answer the question above the window"
+alive || fail "No ended the program"
+
+step "twenty rounds of minimise and \"&Restore  \": the window comes back normal and centred"
+# placed: mapped, in the normal state, at the centred place.
+placed() {
+    [ "$(geometry "$wid")" = "263 309 498 149" ] &&
+        xwininfo -id "$wid" | grep -q "Map State: IsViewable" &&
+        xprop -id "$wid" WM_STATE | grep -q "window state: Normal"
+}
+round=1
+while [ $round -le 20 ]; do
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    click_control 412 16 28 14  # Button_D10, minimise
+    wait_until 50 main_hidden || fail "round $round: the minimise button did not hide the window"
+    restore
+    wait_until 50 placed || fail "round $round: after \"&Restore  \" the window is at $(geometry "$wid"), $(xprop -id "$wid" WM_STATE | tr -s '\n\t' ' ')"
+    round=$((round + 1))
+done
 step "\"&Exit\" from the menu, Yes: exit code 0"
 exit_from_menu
 
@@ -313,12 +352,33 @@ wait_until 50 about_shown || fail "\"&About ...\" did not show the About window"
 about=$(window_named "Cancelar")
 wait_until 50 about_placed || fail "About window at $(outer "$about"), not 222 156 580 455"
 main_hidden || fail "opening the About window showed the main window"
+step "\"&Restore  \" with the About window open: it is owned by the main window and above it"
+restore
+check_owned "$about" "$wid" "the About window"
 step "Escape in the About window closes it without the exit question"
 xdotool windowactivate --sync "$about" >/dev/null 2>&1
 xdotool key Escape
 wait_until 50 about_gone || fail "Escape did not close the About window"
 sleep 0.5
 no_question || fail "Escape in the About window asked the exit question"
+alive || fail "closing the About window ended the program"
+step "Escape on the main window answered No, then Alt+F4 closes the About window"
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+xdotool key Escape
+wait_until 50 question_shown || fail "Escape did not ask the exit question"
+answer no  # by Escape in the box
+wait_until 50 no_question || fail "the question did not close on No"
+open_menu
+xdotool key Up Up Return
+wait_until 50 about_shown || fail "\"&About ...\" did not show the About window again"
+about=$(window_named "Cancelar")
+check_owned "$about" "$wid" "the About window" "$wid"
+xdotool windowactivate --sync "$about" >/dev/null 2>&1
+xdotool keydown Alt_L
+xdotool key F4
+xdotool keyup Alt_L
+wait_until 50 about_gone || fail "the close request through the window manager did not close the About window"
+no_question || fail "closing the About window asked the exit question"
 alive || fail "closing the About window ended the program"
 exit_from_menu
 
@@ -337,6 +397,13 @@ restore
 click_control 28 18 28 14  # Button_D07, open library
 wait_until 50 library_shown || fail "the open-library button did not show the library window"
 library=$(window_named "^Canciones Mp3 Seleccionadas$")
+check_owned "$library" "$wid" "the library window"
+step "the library window resizes by its border"
+sleep 0.5  # the window settles in its frame
+xdotool windowsize "$library" 760 520
+sized() { set -- $(geometry "$1") "$2"; [ "$3 $4" = "$5" ]; }
+wait_until 50 sized "$library" "760 520" ||
+    fail "the library window did not keep the size 760 by 520: $(geometry "$library")"
 step "Tab to the view, Enter: the edit window; Escape there cancels it and keeps the library"
 edit_shown() { has_window_named "^Edit$"; }
 edit_gone() { ! edit_shown; }
@@ -344,23 +411,25 @@ xdotool windowactivate --sync "$library" >/dev/null 2>&1
 sleep 0.5
 xdotool key Tab Return  # from the tabs to Browse_1, whose first row is selected
 wait_until 50 edit_shown || fail "Enter in the view did not show the edit window"
+check_owned "$(window_named "^Edit$")" "$library" "the edit window" "$wid"
 xdotool windowactivate --sync "$(window_named "^Edit$")" >/dev/null 2>&1
 xdotool key Escape
 wait_until 50 edit_gone || fail "Escape did not close the edit window"
 sleep 0.5
 library_shown || fail "Escape in the edit window closed the library window"
-step "Escape in the library window closes it"
-xdotool windowactivate --sync "$library" >/dev/null 2>&1
+step "the close button of its frame closes the library window"
+# The frame's close button: the right-most one of the title bar that the window manager adds.
+set -- $(geometry "$library") $(xprop -id "$library" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
+[ $# = 8 ] || fail "the library window has no frame"
+xdotool mousemove $(($1 + $3 + $6 - 11)) $(($2 - $7 / 2)) click 1
+wait_until 50 library_gone || fail "the frame's close button did not close the library window"
 sleep 0.5
-xdotool key Escape
-wait_until 50 library_gone || fail "Escape did not close the library window"
-sleep 0.5
-no_question || fail "Escape in the library window asked the exit question"
+no_question || fail "closing the library window asked the exit question"
 alive || fail "closing the library window ended the program"
 step "Play after the library window: the song plays and the program runs on"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 click_control 187 116 28 14  # Button_D01, play
-sleep 2
+wait_until 50 playing "${song%/*}" || fail "Play after the library window played nothing"
 alive || fail "Play after the library window ended the program"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 grep -q "cbr.mp3" "$scratch/stderr.txt" && fail "the song could not be played: $(cat "$scratch/stderr.txt")"
@@ -397,6 +466,7 @@ restore
 open_library
 click_in "$library" 88 420 160 28  # btn_read, "Files Import"
 wait_until 50 dialog_shown || fail "\"Files Import\" did not show the \"Open File(s)\" dialog"
+check_owned "$(window_named "^Open File\(s\)$")" "$library" "the file dialog" "$wid"
 
 step "two songs typed by name into the dialog's name box, accepted; \"Exit Process\""
 # Only names: they are found because the dialog shows the documents folder.
@@ -445,6 +515,7 @@ restore
 open_library
 click_in "$library" 268 420 160 28  # btn_eras, "Delete Files"
 wait_until 50 erase_question || fail "\"Delete Files\" did not ask \"Delete Recors !!!\""
+check_owned "$(window_named "^Delete Recors !!!$")" "$library" "the emptying question" "$wid"
 xdotool windowactivate --sync "$(window_named "^Delete Recors !!!$")" >/dev/null 2>&1
 xdotool key Return  # Yes, the default answer
 wait_until 50 erase_question_gone || fail "the question did not close on Yes"

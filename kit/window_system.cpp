@@ -1,0 +1,185 @@
+#include "kit/window_system.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if VELMORA_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#endif
+
+namespace velmora::kit::windowsystem {
+
+#if VELMORA_HAVE_XCB
+
+namespace {
+
+// ICCCM values.
+constexpr uint32_t kWithdrawnState = 0;
+constexpr uint32_t kNormalState = 1;
+constexpr uint32_t kStateHintFlag = 1u << 1;  // WM_HINTS: initial_state is set
+constexpr int kWmHintsWords = 9;
+
+// How long a window manager may take to let go of a hidden window before it is shown anyway.
+constexpr int kWithdrawPolls = 100;
+constexpr auto kWithdrawPoll = std::chrono::milliseconds(10);
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_connection_t* connection() {
+    if (!qGuiApp) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
+    static std::map<std::string, xcb_atom_t> known;  // one X connection for the process
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr),
+        &std::free);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    if (a != XCB_ATOM_NONE) known[name] = a;
+    return a;
+}
+
+// The 32-bit items of a window's property; empty when it is missing.
+std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+        &std::free);
+    if (!r || r->format != 32) return {};
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<uint32_t>(data, data + xcb_get_property_value_length(r.get()) / 4);
+}
+
+void setProperty32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                   const std::vector<uint32_t>& items) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 32,
+                        static_cast<uint32_t>(items.size()), items.data());
+}
+
+// The X keysym of a virtual-key number; 0 for keys the kit does not map.
+uint32_t keysymOf(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<uint32_t>('a' + (vk - 'A'));
+    if (vk >= '0' && vk <= '9') return static_cast<uint32_t>(vk);
+    if (vk >= 0x70 && vk <= 0x7B) return 0xffbeu + static_cast<uint32_t>(vk - 0x70);  // F1-F12
+    switch (vk) {
+        case 27:
+            return 0xff1b;  // Escape
+        case 13:
+            return 0xff0d;  // Return
+        case 9:
+            return 0xff09;  // Tab
+        case 32:
+            return 0x20;  // space
+        default:
+            return 0;
+    }
+}
+
+// The keycodes that carry the keysym in the server's keyboard mapping.
+std::vector<uint8_t> keycodesOf(xcb_connection_t* c, uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const uint8_t first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> r(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, first, static_cast<uint8_t>(count)), nullptr),
+        &std::free);
+    std::vector<uint8_t> codes;
+    if (!r || r->keysyms_per_keycode == 0) return codes;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+    const int n = xcb_get_keyboard_mapping_keysyms_length(r.get());
+    for (int i = 0; i < n; ++i)
+        if (syms[i] == keysym)
+            codes.push_back(static_cast<uint8_t>(first + i / r->keysyms_per_keycode));
+    return codes;
+}
+
+}  // namespace
+
+std::optional<bool> keyDown(int virtualKey) {
+    xcb_connection_t* c = connection();
+    const uint32_t keysym = keysymOf(virtualKey);
+    if (!c || keysym == 0) return std::nullopt;
+    Reply<xcb_query_keymap_reply_t> keys(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr),
+                                         &std::free);
+    if (!keys) return std::nullopt;
+    for (uint8_t code : keycodesOf(c, keysym))
+        if (keys->keys[code >> 3] & (1u << (code & 7))) return true;
+    return false;
+}
+
+void setOwner(QWidget* window, QWidget* owner) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !owner) return;
+    const uint32_t ownerId = static_cast<uint32_t>(owner->winId());
+    setProperty32(c, static_cast<xcb_window_t>(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                  XCB_ATOM_WINDOW, {ownerId});
+    xcb_flush(c);
+}
+
+void prepareNormalShow(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+
+    // ICCCM: a client that withdraws a window waits until the window manager has taken note
+    // (WM_STATE withdrawn or gone) before it maps the window again.
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    for (int i = 0; i < kWithdrawPolls; ++i) {
+        const std::vector<uint32_t> state = property32(c, id, wmState);
+        if (state.empty() || state[0] == kWithdrawnState) break;
+        std::this_thread::sleep_for(kWithdrawPoll);
+    }
+
+    // Mapped in the normal state, not minimised.
+    std::vector<uint32_t> hints = property32(c, id, XCB_ATOM_WM_HINTS);
+    if (hints.size() >= 3) {
+        hints.resize(kWmHintsWords, 0);
+        hints[0] |= kStateHintFlag;
+        hints[2] = kNormalState;
+        setProperty32(c, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints);
+    }
+
+    // Not hidden; above the others when the window stays on top.
+    const xcb_atom_t netState = atom(c, "_NET_WM_STATE");
+    std::vector<uint32_t> states = property32(c, id, netState);
+    std::erase(states, atom(c, "_NET_WM_STATE_HIDDEN"));
+    if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+        for (const char* name : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP"}) {
+            const xcb_atom_t a = atom(c, name);
+            if (std::find(states.begin(), states.end(), a) == states.end()) states.push_back(a);
+        }
+    if (states.empty())
+        xcb_delete_property(c, id, netState);
+    else
+        setProperty32(c, id, netState, XCB_ATOM_ATOM, states);
+    xcb_flush(c);
+}
+
+#else
+
+std::optional<bool> keyDown(int) {
+    return std::nullopt;
+}
+void setOwner(QWidget*, QWidget*) {}
+void prepareNormalShow(QWidget*) {}
+
+#endif
+
+}  // namespace velmora::kit::windowsystem
