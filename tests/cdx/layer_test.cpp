@@ -11,6 +11,7 @@
 #include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
+#include "tests/cdx/cdx_support.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
@@ -239,6 +240,53 @@ TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
         EXPECT_EQ(e.subCode, 1012);
         EXPECT_EQ(e.description, "Corruption detected");
         DBCLOSEALL();
+    }
+}
+
+// ORDCREATE over a bag of two tags, one of them damaged below its header, opened with its table
+// as OPENBASEX meets a bag it could not delete. Replacing the damaged tag lays the bag out anew
+// with both tags built from the table; replacing the other one leaves the damage to be met by
+// the next append, which raises "Corruption detected". Nothing aborts.
+TEST_F(LayerTest, OrdCreateOverADamagedBagOfTwoTagsLaysItOutAnewOrReportsIt) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back("k" + std::to_string(i * 7919 % 1000));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+    build("ARQ");
+    ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
+    DBCLOSEALL();
+    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
+    const cdx::CheckReport layout = checkFile(dir.file("ARQ.cdx"));
+    ASSERT_TRUE(layout.ok()) << cdx::testing::joinFaults(layout);
+    ASSERT_EQ(layout.tags.size(), 3u);
+    for (const char* damaged : {"NOME", "OTHER"}) {
+        for (const char* replaced : {"NOME", "OTHER"}) {
+            SCOPED_TRACE(std::string(damaged) + " damaged, " + replaced + " replaced");
+            std::string bad = good;
+            for (const cdx::TagReport& t : layout.tags)
+                if (t.name == damaged) bad[t.root + 2] = bad[t.root + 3] = 0;  // no entries
+            testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+            testing::writeBytes(dir.file("ARQ.cdx"), bad);
+            watch.errors.clear();
+            ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+            ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value(replaced), rt::Value("nome"));
+            EXPECT_TRUE(watch.errors.empty());
+            EXPECT_EQ(walk(true).size(), values.size());
+            DBAPPEND();
+            assignField("NOME", rt::Value("new"));
+            DBCLOSEALL();
+            cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+            if (std::string(damaged) == replaced) {
+                EXPECT_TRUE(watch.errors.empty());
+                EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+                ASSERT_EQ(r.tags.size(), 3u);
+                for (size_t i = 1; i < 3; ++i)
+                    EXPECT_EQ(r.tags[i].keys.size(), values.size() + 1) << r.tags[i].name;
+            } else {
+                ASSERT_EQ(watch.errors.size(), 1u);
+                EXPECT_EQ(watch.errors[0].subCode, 1012);
+            }
+        }
     }
 }
 

@@ -115,7 +115,7 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
                     throw Corrupt("key type unknown");
                 }
                 if (!keyLengthSuits(type, h.keyLength)) {
-                    rt::raiseError(rt::makeError("DBFCDX", 34, 1026));
+                    rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataWidth, 1026));
                     throw Corrupt("key length does not suit its type");
                 }
                 tag->setKeyType(type);
@@ -163,19 +163,38 @@ void Bag::makeNew() {
 }
 
 void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
-    // Breadth first from the root; a page met twice is not followed again.
+    // Breadth first from the root. Each child must end with its parent's entry, so a pointer
+    // into a page of another tag (whose pages would then go to the free list) is damage.
+    struct Child {
+        uint32_t offset;
+        bool hasEntry;   // false for the root
+        KeyEntry entry;  // the parent's entry for it
+    };
     std::set<uint32_t> seen;
-    std::vector<uint32_t> level{tag.root()};
+    std::vector<Child> level{{tag.root(), false, {}}};
     for (int depth = 0; !level.empty(); ++depth) {
         if (depth >= kMaxLevels) throw Corrupt("tree deeper than 64 levels");
-        std::vector<uint32_t> below;
-        for (uint32_t offset : level) {
-            if (!seen.insert(offset).second) continue;
-            out.push_back(offset);
-            PageBytes p = pages_.readPage(offset);
-            if (getLe16(p.data()) & kAttrLeaf) continue;
-            for (const InteriorEntry& e : decodeInterior(p, tag.keyLength()).entries)
-                below.push_back(e.child);
+        std::vector<Child> below;
+        for (const Child& c : level) {
+            if (!seen.insert(c.offset).second) throw Corrupt("a page reached twice");
+            out.push_back(c.offset);
+            PageBytes p = pages_.readPage(c.offset);
+            KeyEntry last;
+            if (getLe16(p.data()) & kAttrLeaf) {
+                DecodedLeaf d = decodeLeaf(p, tag.keyLength(), tag.pad());
+                if (d.entries.empty()) {
+                    if (c.hasEntry) throw Corrupt("empty leaf below the root");
+                    continue;
+                }
+                last = std::move(d.entries.back());
+            } else {
+                DecodedInterior d = decodeInterior(p, tag.keyLength());
+                last = {d.entries.back().key, d.entries.back().recno};
+                for (InteriorEntry& e : d.entries)
+                    below.push_back({e.child, true, {std::move(e.key), e.recno}});
+            }
+            if (c.hasEntry && !(last == c.entry))
+                throw Corrupt("a child does not end with its parent's entry");
         }
         level = std::move(below);
     }
@@ -240,13 +259,26 @@ TagSpec Bag::specOf(const Tag& tag) {
     return s;
 }
 
+void Bag::layOut(const std::vector<TagSpec>& specs, KeySource* source, const SortOptions& sort) {
+    makeNew();
+    for (const TagSpec& s : specs)
+        addTag(s, source, sort);
+}
+
 void Bag::rebuild(KeySource* source, const SortOptions& sort) {
     std::vector<TagSpec> specs;
     for (auto& t : tags_)
         specs.push_back(specOf(*t));
-    makeNew();
-    for (const TagSpec& s : specs)
-        addTag(s, source, sort);
+    layOut(specs, source, sort);
+}
+
+Tag& Bag::rebuildReplacing(const TagSpec& spec, KeySource* source, const SortOptions& sort) {
+    std::vector<TagSpec> specs;
+    for (auto& t : tags_)
+        if (!rt::equalsNoCase(t->name(), spec.name)) specs.push_back(specOf(*t));
+    specs.push_back(spec);
+    layOut(specs, source, sort);
+    return *tags_.back();
 }
 
 TreeEditor& Bag::editor(Tag& tag) {
