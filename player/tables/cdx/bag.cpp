@@ -8,6 +8,7 @@
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/tree_builder.h"
 
 namespace velmora::tables::cdx {
@@ -37,6 +38,23 @@ TagHeader headerOf(const TagSpec& s, uint32_t root) {
     return h;
 }
 
+KeyField keyFieldOf(const TagSpec& s) {
+    KeyField f;
+    f.index = s.keyColumn;
+    f.column.type = s.fieldType;
+    f.column.decimals = s.fieldDecimals;
+    f.column.offset = s.keyOffset;
+    f.column.width = s.keyWidth;
+    return f;
+}
+
+KeyField keyFieldOf(size_t index, const dbf::Column& c) {
+    KeyField f;
+    f.index = static_cast<int>(index);
+    f.column = c;
+    return f;
+}
+
 // Builds the tree of a tag from the records of source and returns its root.
 uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
                    const SortOptions& sort) {
@@ -47,17 +65,11 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
     if (n == 0) return builder.finish();
 
     KeySorter sorter(length, n, sort);
-    std::string key;  // makeKey's result, made in one buffer for every record
+    const KeyField field = keyFieldOf(spec);
+    std::string key;  // made in one buffer for every record
     key.reserve(length);
     bool read = source->forEach([&](std::string_view record, uint32_t recno) {
-        std::string_view field;
-        if (spec.keyColumn >= 0 && spec.keyOffset <= record.size())
-            field = record.substr(spec.keyOffset, spec.keyWidth);
-        key.assign(field.substr(0, length));
-        key.resize(length, pad);
-        if (spec.ignoreCase)
-            for (char& c : key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        makeRecordKey(key, field, spec.keyType, length, spec.ignoreCase, record);
         sorter.add(key, recno);
     });
     if (!read) throw BuildAborted{};
@@ -119,7 +131,7 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
                     throw Corrupt("key length does not suit its type");
                 }
                 tag->setKeyType(type);
-                tag->setKeyColumn(static_cast<int>(*field), col.offset, col.width);
+                tag->setKeyField(keyFieldOf(*field, col));
             }
         }
         bag->tags_.push_back(std::move(tag));
@@ -207,7 +219,7 @@ Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort
     pages_.writeHeader(headerOffset, encodeTagHeader(h));
     auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, h);
     tag->setKeyType(spec.keyType);
-    tag->setKeyColumn(spec.keyColumn, spec.keyOffset, spec.keyWidth);
+    tag->setKeyField(keyFieldOf(spec));
     tags_.push_back(std::move(tag));
     pages_.reserve(headerOffset);
     beginSection();
@@ -253,9 +265,12 @@ TagSpec Bag::specOf(const Tag& tag) {
     s.temporary = h.temporary();
     s.descending = h.descending;
     s.ignoreCase = h.ignoreCase;
-    s.keyColumn = tag.keyColumn();
-    s.keyOffset = tag.keyColumnOffset();
-    s.keyWidth = tag.keyColumnWidth();
+    const KeyField& f = tag.keyField();
+    s.keyColumn = f.index;
+    s.keyOffset = f.column.offset;
+    s.keyWidth = f.column.width;
+    s.fieldType = f.column.type;
+    s.fieldDecimals = f.column.decimals;
     return s;
 }
 

@@ -34,9 +34,12 @@ struct TagSpec {
     bool temporary = false;
     bool descending = false;
     bool ignoreCase = false;
+    // The field the key names: its index (-1: none), place, width, type letter and decimals.
     int keyColumn = -1;
     uint32_t keyOffset = 0;
     uint32_t keyWidth = 0;
+    char fieldType = 'C';
+    uint8_t fieldDecimals = 0;
 };
 
 // A build that could not read the table (its error already raised).

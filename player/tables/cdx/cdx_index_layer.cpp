@@ -5,6 +5,7 @@
 #include "player/runtime/error.h"
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/names.h"
 
 namespace velmora::tables {
@@ -229,7 +230,7 @@ uint32_t CdxIndexLayer::previous(uint32_t current) {
 rt::Value CdxIndexLayer::keyVal() {
     Tag* tag = controlling();
     if (tag == nullptr || !host_.positioned()) return rt::Value();
-    return rt::Value(tag->keyOf(host_.currentRecord()));
+    return tag->keyValueOf(host_.currentRecord());
 }
 
 uint32_t CdxIndexLayer::keyCount() {
@@ -352,12 +353,14 @@ std::optional<TagSpec> CdxIndexLayer::newTagSpec(const std::string& keyText,
         return std::nullopt;
     }
     auto field = keyFieldOf(key, host_.columns());
-    if (!field || keyTypeOf(host_.columns()[*field]) != 'C') {
+    const char type = field ? keyTypeOf(host_.columns()[*field]) : '\0';
+    if (type == '\0') {
         rt::raiseError(dbfcdx(rt::kGenDataType, 1026));
         return std::nullopt;
     }
     const dbf::Column& col = host_.columns()[*field];
-    if (col.width == 0) {
+    const uint32_t length = newKeyLength(type, col);
+    if (length == 0) {
         rt::raiseError(dbfcdx(rt::kGenDataWidth, 1026));
         return std::nullopt;
     }
@@ -368,8 +371,8 @@ std::optional<TagSpec> CdxIndexLayer::newTagSpec(const std::string& keyText,
     TagSpec spec;
     spec.keyText = key;
     spec.conditionText = cond;
-    spec.keyType = 'C';
-    spec.keyLength = std::min<uint32_t>(col.width, kMaxKeyLength);
+    spec.keyType = type;
+    spec.keyLength = length;
     spec.unique = unique.value_or(false);
     if (pending_) {
         spec.descending = pending_->descending;
@@ -379,6 +382,8 @@ std::optional<TagSpec> CdxIndexLayer::newTagSpec(const std::string& keyText,
     spec.keyColumn = static_cast<int>(*field);
     spec.keyOffset = col.offset;
     spec.keyWidth = col.width;
+    spec.fieldType = col.type;
+    spec.fieldDecimals = col.decimals;
     return spec;
 }
 

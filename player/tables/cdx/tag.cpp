@@ -12,10 +12,13 @@ Tag::Tag(PageFile& file, std::string name, uint32_t headerOffset, TagHeader head
       header_(std::move(header)) {}
 
 std::string Tag::keyOf(std::string_view record) const {
-    std::string_view field;
-    if (keyColumn_ >= 0 && keyOffset_ <= record.size())
-        field = record.substr(keyOffset_, keyWidth_);
-    return makeKey(field, header_.keyLength, pad(), header_.ignoreCase);
+    std::string key;
+    makeRecordKey(key, field_, keyType_, header_.keyLength, header_.ignoreCase, record);
+    return key;
+}
+
+rt::Value Tag::keyValueOf(std::string_view record) const {
+    return recordKeyValue(field_, keyType_, header_.keyLength, header_.ignoreCase, record);
 }
 
 DecodedLeaf Tag::readLeaf(uint32_t offset) {
