@@ -38,7 +38,7 @@ TagHeader headerOf(const TagSpec& s, uint32_t root) {
     return h;
 }
 
-KeyField keyFieldOf(const TagSpec& s) {
+KeyField fieldOfSpec(const TagSpec& s) {
     KeyField f;
     f.index = s.keyColumn;
     f.column.type = s.fieldType;
@@ -48,7 +48,7 @@ KeyField keyFieldOf(const TagSpec& s) {
     return f;
 }
 
-KeyField keyFieldOf(size_t index, const dbf::Column& c) {
+KeyField fieldOfColumn(size_t index, const dbf::Column& c) {
     KeyField f;
     f.index = static_cast<int>(index);
     f.column = c;
@@ -65,7 +65,7 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
     if (n == 0) return builder.finish();
 
     KeySorter sorter(length, n, sort);
-    const KeyField field = keyFieldOf(spec);
+    const KeyField field = fieldOfSpec(spec);
     std::string key;  // made in one buffer for every record
     key.reserve(length);
     bool read = source->forEach([&](std::string_view record, uint32_t recno) {
@@ -84,6 +84,31 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
         builder.add(key, recno);
     });
     return builder.finish();
+}
+
+// Validates a tag header loaded from the directory and gives the tag its key. Throws Corrupt
+// for a tag that cannot be kept (with the data type or width error raised first where one fits).
+void takeKey(Tag& tag, const std::vector<dbf::Column>* columns) {
+    const TagHeader& h = tag.header();
+    // A tag header with the directory bit has no key to keep: its keys would all be blank.
+    if (h.isDirectory()) throw Corrupt("a tag with the directory bit");
+    if (h.keyText.empty()) throw Corrupt("tag without key text");
+    if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
+    if (columns == nullptr) return;
+    auto field = keyFieldOf(h.keyText, *columns);
+    if (!field) throw Corrupt("key text names no field of the table");
+    const dbf::Column& col = (*columns)[*field];
+    char type = keyTypeOf(col);
+    if (type == '\0') {
+        rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataType, 1026));
+        throw Corrupt("key type unknown");
+    }
+    if (!keyLengthSuits(type, h.keyLength)) {
+        rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataWidth, 1026));
+        throw Corrupt("key length does not suit its type");
+    }
+    tag.setKeyType(type);
+    tag.setKeyField(fieldOfColumn(*field, col));
 }
 
 }  // namespace
@@ -105,7 +130,6 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
     TagHeader dir = parseTagHeader(pages.readHeader(0), pages.size());
     if (!dir.isDirectory()) throw Corrupt("file header is no directory tag");
     bag->directory_ = std::make_unique<Tag>(pages, "", 0, dir);
-    pages.adoptFreeList(dir.freeHead);
 
     TagCursor walk(*bag->directory_);
     for (bool ok = walk.first(); ok; ok = walk.next()) {
@@ -114,31 +138,13 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
         TagHeader h = parseTagHeader(pages.readHeader(offset), pages.size());
         auto tag = std::make_unique<Tag>(pages, tagNameOf(e.key), offset, h);
         pages.reserve(offset);
-        if (!h.isDirectory()) {
-            if (h.keyText.empty()) throw Corrupt("tag without key text");
-            if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
-            if (columns != nullptr) {
-                auto field = keyFieldOf(h.keyText, *columns);
-                if (!field) throw Corrupt("key text names no field of the table");
-                const dbf::Column& col = (*columns)[*field];
-                char type = keyTypeOf(col);
-                if (type == '\0') {
-                    rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataType, 1026));
-                    throw Corrupt("key type unknown");
-                }
-                if (!keyLengthSuits(type, h.keyLength)) {
-                    rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataWidth, 1026));
-                    throw Corrupt("key length does not suit its type");
-                }
-                tag->setKeyType(type);
-                tag->setKeyField(keyFieldOf(*field, col));
-            }
-        }
+        takeKey(*tag, columns);
         bag->tags_.push_back(std::move(tag));
     }
     std::stable_sort(bag->tags_.begin(), bag->tags_.end(), [](const auto& a, const auto& b) {
         return a->headerOffset() < b->headerOffset();
     });
+    pages.adoptFreeList(dir.freeHead);
     return bag;
 }
 
@@ -219,7 +225,7 @@ Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort
     pages_.writeHeader(headerOffset, encodeTagHeader(h));
     auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, h);
     tag->setKeyType(spec.keyType);
-    tag->setKeyField(keyFieldOf(spec));
+    tag->setKeyField(fieldOfSpec(spec));
     tags_.push_back(std::move(tag));
     pages_.reserve(headerOffset);
     beginSection();

@@ -262,6 +262,7 @@ CheckReport Checker::run() {
             fault("tag " + tag.name + " header", c.what());
             continue;
         }
+        if (h.isDirectory()) fault("tag " + tag.name + " header", "carries the directory bit");
         tag.keyText = h.keyText;
         tag.keyLength = h.keyLength;
         tag.root = h.root;

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "player/runtime/value.h"
+#include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/leaf_codec.h"
@@ -52,6 +54,13 @@ class Tag {
     // Keys counted over all leaves along the leaf level.
     uint32_t keyCount();
 
+    // Walks from the root to a leaf, taking at each interior page the entry `choose` picks, and
+    // returns the leaf's offset with the leaf decoded into *leaf. Each page below the root must
+    // end with the parent's entry that led to it and carry no root bit, so a child pointer into
+    // a page of another tag is damage (Corrupt), not a walk through that tag.
+    using Choose = std::function<size_t(const DecodedInterior& page)>;
+    uint32_t descend(const Choose& choose, DecodedLeaf* leaf);
+
   private:
     PageFile& file_;
     std::string name_;
@@ -84,9 +93,8 @@ class TagCursor {
     uint32_t keyNumber();
 
   private:
-    enum class Edge { First, Last };
-    uint32_t descend(Edge edge);
-    uint32_t descendTo(std::string_view key, uint32_t recno);
+    // Descends with `choose` and stands in the leaf reached; false when it holds no key.
+    bool descendInto(const Tag::Choose& choose);
     bool load(uint32_t offset);
     bool stepRight();
     bool stepLeft();

@@ -26,6 +26,11 @@ EditNode& TreeEditor::node(uint32_t offset) {
     n->right = head.right;
     if (head.attributes & kAttrLeaf) {
         DecodedLeaf d = decodeLeaf(page, tag_.keyLength(), tag_.pad());
+        // Packed again with count fields this narrow, the keys' dup and trail counts could
+        // overflow them: such a leaf cannot be changed correctly.
+        const uint8_t need = static_cast<uint8_t>(binaryDigits(tag_.keyLength()));
+        if (d.params.dupBits < need || d.params.trailBits < need)
+            throw Corrupt("leaf count fields narrower than the key length needs");
         n->leaf = true;
         n->params = d.params;
         n->keys = std::move(d.entries);
@@ -70,14 +75,23 @@ void TreeEditor::markUnused(EditNode& n) {
     unusedOrder_.push_back(n.offset);
 }
 
+EditNode& TreeEditor::sibling(EditNode& n, uint32_t offset, bool toTheRight) {
+    // A neighbour reached through a link must link back and be of the same kind, so a damaged
+    // link never leads a change into a page of another level or another tag.
+    EditNode& s = node(offset);
+    if (s.leaf != n.leaf || s.root || (toTheRight ? s.left : s.right) != n.offset)
+        throw Corrupt("sibling links disagree");
+    return s;
+}
+
 void TreeEditor::unlink(EditNode& n) {
     if (n.left != kNoPage) {
-        EditNode& l = node(n.left);
+        EditNode& l = sibling(n, n.left, false);
         l.right = n.right;
         l.dirty = true;
     }
     if (n.right != kNoPage) {
-        EditNode& r = node(n.right);
+        EditNode& r = sibling(n, n.right, true);
         r.left = n.left;
         r.dirty = true;
     }
@@ -85,13 +99,13 @@ void TreeEditor::unlink(EditNode& n) {
 }
 
 void TreeEditor::linkAfter(EditNode& after, EditNode& n) {
-    n.left = after.offset;
-    n.right = after.right;
     if (after.right != kNoPage) {
-        EditNode& r = node(after.right);
+        EditNode& r = sibling(after, after.right, true);
         r.left = n.offset;
         r.dirty = true;
     }
+    n.left = after.offset;
+    n.right = after.right;
     after.right = n.offset;
     after.dirty = n.dirty = true;
 }
@@ -135,9 +149,16 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
         }
         if (lo == n.entries.size()) lo = n.entries.size() - 1;
         path.push_back({offset, lo});
-        offset = n.entries[lo].child;
+        const InteriorEntry& e = n.entries[lo];
+        offset = e.child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
+        // The child must end with this entry: a pointer into a page of another tag (the
+        // directory, say) is damage, not a place to put the key.
+        const EditNode& child = node(offset);
+        if (child.root || child.count() == 0 || child.lastKey() != e.key ||
+            child.lastRecno() != e.recno)
+            throw Corrupt("a child does not end with its parent's entry");
     }
     throw Corrupt("tree deeper than 64 levels");
 }

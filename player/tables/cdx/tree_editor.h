@@ -13,8 +13,9 @@
 // each parent entry holds its child's last key and record number, no page below the root is
 // empty, interior pages hold 1 to M entries and leaves fit their 488 bytes.
 //
-// Damage met on the way (a page that does not decode, links or kinds that disagree, a path
-// deeper than 64 levels) throws Corrupt; the caller then discards the held pages.
+// Damage met on the way (a page that does not decode, a child that does not end with its parent's
+// entry, links or kinds that disagree, a leaf whose count fields are too narrow to pack its keys
+// again, a path deeper than 64 levels) throws Corrupt; the caller then discards the held pages.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,8 @@ class TreeEditor {
     EditNode& newNode(bool leaf);
     void touch(EditNode& n);
     void markUnused(EditNode& n);
+    // The neighbour of n at offset, checked to link back to n.
+    EditNode& sibling(EditNode& n, uint32_t offset, bool toTheRight);
     // Joins the links around a page taken out of its level.
     void unlink(EditNode& n);
     // Links `n` in after `after`.
