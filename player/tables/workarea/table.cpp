@@ -274,7 +274,7 @@ void Table::markDeleted() {
 bool Table::isDeleted() {
     if (!positioned_) return false;
     loadBuffer();
-    return buffer_[0] == '*' || buffer_[0] == 'D';
+    return dbf::isDeletedMark(buffer_[0]);
 }
 
 std::string Table::readRecord(uint32_t n) {
