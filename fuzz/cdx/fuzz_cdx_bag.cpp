@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/engine_session.h"
 #include "player/runtime/error.h"
 #include "player/runtime/settings.h"
 #include "player/tables/cdx/bag.h"
@@ -31,13 +32,13 @@ namespace cdx = velmora::tables::cdx;
 namespace io = velmora::tables::io;
 namespace rt = velmora::rt;
 namespace t = velmora::tables;
+using velmora::fuzz::guarded;
+using velmora::fuzz::Stop;
 
 namespace {
 
 constexpr uint32_t kRecords = 50;
 constexpr uint32_t kHeaderLength = 32 + 2 * 32 + 1;
-
-struct Stop {};
 
 // Record r: NOME "k" and a number, NUM that number less 50, with two decimals.
 std::string record(uint32_t r) {
@@ -137,6 +138,7 @@ void inMemory(const std::string& bytes) {
             }
         }
     } catch (const cdx::Corrupt&) {
+    } catch (const Stop&) {  // a key type or width error, which stops the program
     }
     cdx::PageFile pages(std::make_unique<BytesFile>(bytes));
     Records records;
@@ -193,18 +195,6 @@ void keep(long seed) {
     t::DBGOTO(2);
 }
 
-template <typename Step>
-void guarded(Step step) {
-    try {
-        step();
-    } catch (const Stop&) {
-    }
-    try {
-        t::DBCLOSEALL();
-    } catch (const Stop&) {
-    }
-}
-
 void throughWorkArea(const std::string& bytes) {
     static const std::string table = tableBytes();
     const std::string bag = folder() + "/FUZZ";
@@ -241,11 +231,7 @@ void throughWorkArea(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
-        rt::setErrorHandler([](const rt::ErrorRecord& e) {
-            if (e.canDefault) return rt::ErrorAnswer::Default;
-            throw Stop();
-        });
-        rt::setFaultHandler([](int, const std::string&) { throw Stop(); });
+        velmora::fuzz::installStopAsUnwind();
         t::installIndexLayer();
         return true;
     }();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/engine_session.h"
 #include "player/runtime/error.h"
 #include "player/runtime/settings.h"
 #include "player/tables/workarea/commands.h"
@@ -20,8 +21,7 @@ namespace {
 
 namespace rt = velmora::rt;
 namespace t = velmora::tables;
-
-struct Stop {};
+using velmora::fuzz::guarded;
 
 // A name that makes a valid alias: single letters such as F are reserved.
 const std::string& scratchPath() {
@@ -86,26 +86,10 @@ void change() {
 }
 
 // Runs one step; an error that cannot default ends it as the error stop would end the program.
-template <typename Step>
-void guarded(Step step) {
-    try {
-        step();
-    } catch (const Stop&) {
-    }
-    try {
-        t::DBCLOSEALL();
-    } catch (const Stop&) {
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    rt::setErrorHandler([](const rt::ErrorRecord& e) {
-        if (e.canDefault) return rt::ErrorAnswer::Default;
-        throw Stop();
-    });
-    rt::setFaultHandler([](int, const std::string&) { throw Stop(); });
+    velmora::fuzz::installStopAsUnwind();
     FILE* f = std::fopen(scratchPath().c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);

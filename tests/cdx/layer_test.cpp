@@ -53,6 +53,25 @@ class LayerTest : public ::testing::Test {
         ORDCONDSET();
         ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
     }
+    // A table of 300 values whose bag holds the tags NOME and OTHER, both on "nome" and deep
+    // enough for interior pages: the bag's bytes and the checker's report on them.
+    struct TwoTags {
+        std::vector<std::string> values;
+        std::string bag;
+        cdx::CheckReport layout;
+    };
+    void buildTwoTags(TwoTags* out) {
+        for (int i = 0; i < 300; ++i)
+            out->values.push_back("k" + std::to_string(i * 7919 % 1000));
+        testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, out->values));
+        build("ARQ");
+        ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
+        DBCLOSEALL();
+        out->bag = testing::readBytes(dir.file("ARQ.cdx"));
+        out->layout = checkFile(dir.file("ARQ.cdx"));
+        ASSERT_TRUE(out->layout.ok()) << cdx::testing::joinFaults(out->layout);
+        ASSERT_EQ(out->layout.tags.size(), 3u);
+    }
     std::vector<long> walk(bool forward) {
         std::vector<long> out;
         forward ? DBGOTOP() : DBGOBOTTOM();
@@ -251,17 +270,11 @@ TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
 // with both tags built from the table; replacing the other one leaves the damage to be met by
 // the next append, which raises "Corruption detected". Nothing aborts.
 TEST_F(LayerTest, OrdCreateOverADamagedBagOfTwoTagsLaysItOutAnewOrReportsIt) {
-    std::vector<std::string> values;
-    for (int i = 0; i < 300; ++i)
-        values.push_back("k" + std::to_string(i * 7919 % 1000));
-    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
-    build("ARQ");
-    ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
-    DBCLOSEALL();
-    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
-    const cdx::CheckReport layout = checkFile(dir.file("ARQ.cdx"));
-    ASSERT_TRUE(layout.ok()) << cdx::testing::joinFaults(layout);
-    ASSERT_EQ(layout.tags.size(), 3u);
+    TwoTags two;
+    ASSERT_NO_FATAL_FAILURE(buildTwoTags(&two));
+    const std::vector<std::string>& values = two.values;
+    const std::string& good = two.bag;
+    const cdx::CheckReport& layout = two.layout;
     for (const char* damaged : {"NOME", "OTHER"}) {
         for (const char* replaced : {"NOME", "OTHER"}) {
             SCOPED_TRACE(std::string(damaged) + " damaged, " + replaced + " replaced");
@@ -298,17 +311,11 @@ TEST_F(LayerTest, OrdCreateOverADamagedBagOfTwoTagsLaysItOutAnewOrReportsIt) {
 // its tag NOME made anew by ORDCREATE before the append. Each gives "Corruption detected" or a
 // bag laid out anew, never an abort, and the directory never takes a key of the table.
 TEST_F(LayerTest, DamagedBagsGiveCorruptionOrARebuiltBag) {
-    std::vector<std::string> values;
-    for (int i = 0; i < 300; ++i)
-        values.push_back("k" + std::to_string(i * 7919 % 1000));
-    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
-    build("ARQ");
-    ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
-    DBCLOSEALL();
-    const std::string good = testing::readBytes(dir.file("ARQ.cdx"));
-    const cdx::CheckReport layout = checkFile(dir.file("ARQ.cdx"));
-    ASSERT_TRUE(layout.ok()) << cdx::testing::joinFaults(layout);
-    ASSERT_EQ(layout.tags.size(), 3u);
+    TwoTags two;
+    ASSERT_NO_FATAL_FAILURE(buildTwoTags(&two));
+    const std::vector<std::string>& values = two.values;
+    const std::string& good = two.bag;
+    const cdx::CheckReport& layout = two.layout;
     const cdx::TagReport& nome = layout.tags[1].name == "NOME" ? layout.tags[1] : layout.tags[2];
     const cdx::TagReport& other = layout.tags[1].name == "NOME" ? layout.tags[2] : layout.tags[1];
     ASSERT_GT(nome.levels, 1u);

@@ -39,15 +39,8 @@ size_t lastEntry(const DecodedInterior& page) {
 
 // The first entry not less than the pair; past every entry, the last.
 size_t entryFor(const DecodedInterior& page, std::string_view key, uint32_t recno) {
-    size_t lo = 0, hi = page.entries.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (compareKeys(page.entries[mid].key, page.entries[mid].recno, key, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo == page.entries.size() ? lo - 1 : lo;
+    size_t i = firstNotLess(page.entries, key, recno);
+    return i == page.entries.size() ? i - 1 : i;
 }
 
 }  // namespace
@@ -189,14 +182,7 @@ bool TagCursor::previous() {
 bool TagCursor::seek(std::string_view key, uint32_t recno) {
     valid_ = false;
     descendInto([&](const DecodedInterior& page) { return entryFor(page, key, recno); });
-    size_t lo = 0, hi = leaf_.entries.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (compareKeys(leaf_.entries[mid].key, leaf_.entries[mid].recno, key, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    size_t lo = firstNotLess(leaf_.entries, key, recno);
     if (lo < leaf_.entries.size()) {
         index_ = static_cast<uint32_t>(lo);
     } else if (!stepRight()) {

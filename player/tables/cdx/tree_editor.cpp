@@ -139,14 +139,7 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
     for (int depth = 0; depth < kMaxLevels; ++depth) {
         EditNode& n = node(offset);
         if (n.leaf) return offset;
-        size_t lo = 0, hi = n.entries.size();
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareKeys(n.entries[mid].key, n.entries[mid].recno, key, recno) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        size_t lo = firstNotLess(n.entries, key, recno);
         if (lo == n.entries.size()) lo = n.entries.size() - 1;
         path.push_back({offset, lo});
         const InteriorEntry& e = n.entries[lo];
@@ -163,24 +156,12 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
     throw Corrupt("tree deeper than 64 levels");
 }
 
-size_t TreeEditor::lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const {
-    size_t lo = 0, hi = leaf.keys.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (compareKeys(leaf.keys[mid].key, leaf.keys[mid].recno, key, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 bool TreeEditor::add(std::string_view key, uint32_t recno) {
     const bool unique = tag_.header().unique();
     const uint32_t probe = unique ? 0 : recno;
     std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, probe, path));
-    size_t p = lowerBound(leaf, key, probe);
+    size_t p = firstNotLess(leaf.keys, key, probe);
     if (p < leaf.keys.size() && leaf.keys[p].key == key && (unique || leaf.keys[p].recno == recno))
         return false;
     passUp(path, math_.insert(leaf, p, key, recno));
@@ -190,7 +171,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
 bool TreeEditor::remove(std::string_view key, uint32_t recno) {
     std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, recno, path));
-    size_t p = lowerBound(leaf, key, recno);
+    size_t p = firstNotLess(leaf.keys, key, recno);
     if (p >= leaf.keys.size() || leaf.keys[p].key != key || leaf.keys[p].recno != recno)
         return false;
     passUp(path, math_.erase(leaf, p));

@@ -71,7 +71,6 @@ class TreeEditor {
 
     // The path of interior pages down to the leaf where the pair stands or would stand.
     uint32_t descend(std::string_view key, uint32_t recno, std::vector<Step>& path);
-    size_t lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const;
     void passUp(const std::vector<Step>& path, ChangeReport report);
     void splitRoot();
     void emptyRoot(EditNode& root);
