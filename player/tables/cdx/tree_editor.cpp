@@ -119,12 +119,22 @@ void TreeEditor::setEntry(EditNode& parent, size_t i, EditNode& child) {
     parent.dirty = true;
 }
 
-TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves) {
+void TreeEditor::checkChild(const InteriorEntry& entry, const EditNode& child) {
+    // A child must end with its parent's entry: a pointer into a page of another tag (the
+    // directory, say) is damage, not a place to put keys.
+    if (child.root || child.count() == 0 || child.lastKey() != entry.key ||
+        child.lastRecno() != entry.recno)
+        throw Corrupt("a child does not end with its parent's entry");
+}
+
+TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves,
+                                    size_t changed) {
     if (last >= first + 3) throw std::logic_error("a balancing group of more than three pages");
     Group out;
     for (size_t i = first; i <= last; ++i) {
         EditNode& n = node(parent.entries[i].child);
         if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
+        if (i != changed) checkChild(parent.entries[i], n);
         if (out.n > 0 &&
             (out.pages[out.n - 1]->right != n.offset || n.left != out.pages[out.n - 1]->offset))
             throw Corrupt("sibling links disagree with the parent");
@@ -146,12 +156,7 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
         offset = e.child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
-        // The child must end with this entry: a pointer into a page of another tag (the
-        // directory, say) is damage, not a place to put the key.
-        const EditNode& child = node(offset);
-        if (child.root || child.count() == 0 || child.lastKey() != e.key ||
-            child.lastRecno() != e.recno)
-            throw Corrupt("a child does not end with its parent's entry");
+        checkChild(e, node(offset));
     }
     throw Corrupt("tree deeper than 64 levels");
 }

@@ -86,9 +86,11 @@ class TreeEditor {
         EditNode* const* begin() const { return pages; }
         EditNode* const* end() const { return pages + n; }
     };
+    // Throws Corrupt unless child ends with the parent's entry for it.
+    static void checkChild(const InteriorEntry& entry, const EditNode& child);
     // Reads the children first..last (at most three) of parent, checking that they link to
-    // each other.
-    Group group(EditNode& parent, size_t first, size_t last, bool leaves);
+    // each other and, but for the changed one, end with their entries.
+    Group group(EditNode& parent, size_t first, size_t last, bool leaves, size_t changed);
 
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();
