@@ -243,6 +243,7 @@ TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
         {"exactly 1024 bytes", good.substr(0, 1024)},
         {"a few bytes", good.substr(0, 7)},
         {"key length 241", put16(good, 1536 + 12, 241)},
+        {"directory keys of 9 bytes", put16(good, 12, 9)},
         {"root offset equal to the file size", put32(good, 1536, 3072)},
         {"root offset not on a page", put32(good, 1536, 2561)},
         {"directory root beyond the file", put32(good, 0, 4096)},

@@ -129,6 +129,8 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
     if (pages.size() <= kHeaderSize) throw Corrupt("bag of 1024 bytes or less");
     TagHeader dir = parseTagHeader(pages.readHeader(0), pages.size());
     if (!dir.isDirectory()) throw Corrupt("file header is no directory tag");
+    // Its keys are tag names padded to 10 bytes; any other length could not take a new one.
+    if (dir.keyLength != kDirectoryKeyLength) throw Corrupt("directory keys not 10 bytes long");
     bag->directory_ = std::make_unique<Tag>(pages, "", 0, dir);
 
     TagCursor walk(*bag->directory_);

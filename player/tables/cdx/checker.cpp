@@ -238,6 +238,7 @@ CheckReport Checker::run() {
         return report_;
     }
     if (!dir.isDirectory()) fault("file header", "no directory tag");
+    if (dir.keyLength != kDirectoryKeyLength) fault("file header", "key length is not 10");
     claim(0, "file header");
     claim(kPageSize, "file header");
     TagReport directory;
