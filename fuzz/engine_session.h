@@ -2,6 +2,10 @@
 // steps that always end with every table closed.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "player/runtime/error.h"
@@ -19,6 +23,22 @@ inline void installStopAsUnwind() {
         throw Stop();
     });
     rt::setFaultHandler([](int, const std::string&) { throw Stop(); });
+}
+
+// A scratch folder under /tmp named after `what`, made at the first call and removed with
+// everything in it when the process exits.
+inline const std::string& scratchFolder(const char* what) {
+    // Never destroyed, so that it is still there when the exit removes the folder.
+    static const std::string* path = [what] {
+        auto* p = new std::string(std::string("/tmp/velmora-fuzz-") + what + "-XXXXXX");
+        if (::mkdtemp(p->data()) == nullptr) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchFolder(""), ec);
+        });
+        return p;
+    }();
+    return *path;
 }
 
 // Runs one step, then closes every table; a Stop ends either part.

@@ -8,7 +8,6 @@
 // Any crash, hang or unbounded walk is a finding; "Corruption detected" is the expected answer,
 // and every error that allows it is answered "default" (the others unwind as the error stop
 // would end the program).
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -149,13 +148,7 @@ void inMemory(const std::string& bytes) {
 // --- through the work area ---------------------------------------------------------------
 
 const std::string& folder() {
-    static std::string path = [] {
-        char tmpl[] = "/tmp/velmora-fuzz-cdx-XXXXXX";
-        char* d = ::mkdtemp(tmpl);
-        if (!d) std::abort();
-        return std::string(d);
-    }();
-    return path;
+    return velmora::fuzz::scratchFolder("cdx");
 }
 
 void writeFile(const std::string& name, const std::string& bytes) {

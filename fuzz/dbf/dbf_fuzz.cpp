@@ -4,7 +4,6 @@
 // appends; closes and reopens what it wrote and walks it again; empties it and reopens it once
 // more. Any error answers "default" (or, where that is not allowed, unwinds as the error stop
 // would); nothing may crash or hang.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,12 +24,7 @@ using velmora::fuzz::guarded;
 
 // A name that makes a valid alias: single letters such as F are reserved.
 const std::string& scratchPath() {
-    static std::string path = [] {
-        char tmpl[] = "/tmp/velmora-fuzz-dbf-XXXXXX";
-        char* d = ::mkdtemp(tmpl);
-        if (!d) std::abort();
-        return std::string(d) + "/FUZZ.DBF";
-    }();
+    static const std::string path = velmora::fuzz::scratchFolder("dbf") + "/FUZZ.DBF";
     return path;
 }
 
