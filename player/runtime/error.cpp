@@ -42,6 +42,8 @@ std::string genCodeDescription(int genCode) {
             return "Corruption detected";
         case kGenDataType:
             return "Data type error";
+        case kGenDataWidth:
+            return "Data width error";
         case kGenNotInUse:
             return "Workarea not in use";
         case kGenExclusive:

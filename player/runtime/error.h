@@ -50,6 +50,7 @@ enum GenCode : int {
     kGenWrite = 24,         // "Write error"
     kGenCorruption = 32,    // "Corruption detected"
     kGenDataType = 33,      // "Data type error"
+    kGenDataWidth = 34,     // "Data width error"
     kGenNotInUse = 35,      // "Workarea not in use"
     kGenExclusive = 37,     // "Exclusive required"
     kGenReadOnly = 39,      // "Write not allowed"

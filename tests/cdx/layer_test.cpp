@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
+#include "player/runtime/settings.h"
 #include "player/tables/cdx/checker.h"
+#include "player/tables/cdx/leaf_codec.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
 #include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
+#include "tests/cdx/cdx_support.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
@@ -48,6 +52,25 @@ class LayerTest : public ::testing::Test {
         ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
         ORDCONDSET();
         ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
+    }
+    // A table of 300 values whose bag holds the tags NOME and OTHER, both on "nome" and deep
+    // enough for interior pages: the bag's bytes and the checker's report on them.
+    struct TwoTags {
+        std::vector<std::string> values;
+        std::string bag;
+        cdx::CheckReport layout;
+    };
+    void buildTwoTags(TwoTags* out) {
+        for (int i = 0; i < 300; ++i)
+            out->values.push_back("k" + std::to_string(i * 7919 % 1000));
+        testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, out->values));
+        build("ARQ");
+        ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
+        DBCLOSEALL();
+        out->bag = testing::readBytes(dir.file("ARQ.cdx"));
+        out->layout = checkFile(dir.file("ARQ.cdx"));
+        ASSERT_TRUE(out->layout.ok()) << cdx::testing::joinFaults(out->layout);
+        ASSERT_EQ(out->layout.tags.size(), 3u);
     }
     std::vector<long> walk(bool forward) {
         std::vector<long> out;
@@ -220,6 +243,7 @@ TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
         {"exactly 1024 bytes", good.substr(0, 1024)},
         {"a few bytes", good.substr(0, 7)},
         {"key length 241", put16(good, 1536 + 12, 241)},
+        {"directory keys of 9 bytes", put16(good, 12, 9)},
         {"root offset equal to the file size", put32(good, 1536, 3072)},
         {"root offset not on a page", put32(good, 1536, 2561)},
         {"directory root beyond the file", put32(good, 0, 4096)},
@@ -239,6 +263,153 @@ TEST_F(LayerTest, DamagedBagsAreReportedAsCorruption) {
         EXPECT_EQ(e.subCode, 1012);
         EXPECT_EQ(e.description, "Corruption detected");
         DBCLOSEALL();
+    }
+}
+
+// ORDCREATE over a bag of two tags, one of them damaged below its header, opened with its table
+// as OPENBASEX meets a bag it could not delete. Replacing the damaged tag lays the bag out anew
+// with both tags built from the table; replacing the other one leaves the damage to be met by
+// the next append, which raises "Corruption detected". Nothing aborts.
+TEST_F(LayerTest, OrdCreateOverADamagedBagOfTwoTagsLaysItOutAnewOrReportsIt) {
+    TwoTags two;
+    ASSERT_NO_FATAL_FAILURE(buildTwoTags(&two));
+    const std::vector<std::string>& values = two.values;
+    const std::string& good = two.bag;
+    const cdx::CheckReport& layout = two.layout;
+    for (const char* damaged : {"NOME", "OTHER"}) {
+        for (const char* replaced : {"NOME", "OTHER"}) {
+            SCOPED_TRACE(std::string(damaged) + " damaged, " + replaced + " replaced");
+            std::string bad = good;
+            for (const cdx::TagReport& t : layout.tags)
+                if (t.name == damaged) bad[t.root + 2] = bad[t.root + 3] = 0;  // no entries
+            testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+            testing::writeBytes(dir.file("ARQ.cdx"), bad);
+            watch.errors.clear();
+            ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+            ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value(replaced), rt::Value("nome"));
+            EXPECT_TRUE(watch.errors.empty());
+            EXPECT_EQ(walk(true).size(), values.size());
+            DBAPPEND();
+            assignField("NOME", rt::Value("new"));
+            DBCLOSEALL();
+            cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+            if (std::string(damaged) == replaced) {
+                EXPECT_TRUE(watch.errors.empty());
+                EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+                ASSERT_EQ(r.tags.size(), 3u);
+                for (size_t i = 1; i < 3; ++i)
+                    EXPECT_EQ(r.tags[i].keys.size(), values.size() + 1) << r.tags[i].name;
+            } else {
+                ASSERT_EQ(watch.errors.size(), 1u);
+                EXPECT_EQ(watch.errors[0].subCode, 1012);
+            }
+        }
+    }
+}
+
+// Damaged bags of two tags beside a sound table, each through two roads: opened with the table
+// and kept by one append, or opened (with the table when it opens, else by ORDCREATE itself) and
+// its tag NOME made anew by ORDCREATE before the append. Each gives "Corruption detected" or a
+// bag laid out anew, never an abort, and the directory never takes a key of the table.
+TEST_F(LayerTest, DamagedBagsGiveCorruptionOrARebuiltBag) {
+    TwoTags two;
+    ASSERT_NO_FATAL_FAILURE(buildTwoTags(&two));
+    const std::vector<std::string>& values = two.values;
+    const std::string& good = two.bag;
+    const cdx::CheckReport& layout = two.layout;
+    const cdx::TagReport& nome = layout.tags[1].name == "NOME" ? layout.tags[1] : layout.tags[2];
+    const cdx::TagReport& other = layout.tags[1].name == "NOME" ? layout.tags[2] : layout.tags[1];
+    ASSERT_GT(nome.levels, 1u);
+    auto put32 = [](std::string& s, size_t at, uint32_t v, bool bigEndian) {
+        for (int i = 0; i < 4; ++i)
+            s[at + i] = static_cast<char>((v >> (8 * (bigEndian ? 3 - i : i))) & 0xFF);
+    };
+    // NOME's first leaf packed again with 3-bit count fields (its keys still fit them).
+    auto narrowFirstLeaf = [&](std::string& s) {
+        uint32_t root = nome.root;
+        uint32_t leaf = cdx::getBe32(s.data() + root + 12 + 10 + 4);
+        cdx::PageBytes page = s.substr(leaf, 512);
+        cdx::DecodedLeaf d = cdx::decodeLeaf(page, 10, ' ');
+        cdx::LeafParams p{18, 3, 3, 3, (1u << 18) - 1, 7, 7};
+        auto packed =
+            cdx::encodeLeaf(d.entries, 10, ' ', p, cdx::kAttrLeaf, d.head.left, d.head.right);
+        ASSERT_TRUE(packed.has_value());
+        s.replace(leaf, 512, *packed);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        bool openFails;      // refused when the bag is opened
+        bool otherStaysBad;  // ORDCREATE of NOME leaves damage in OTHER for the append to meet
+    };
+    const Case cases[] = {
+        {"a child pointer into the directory",
+         [&](std::string& s) { put32(s, nome.root + 12 + 10 + 4, 1024, true); }, false, false},
+        {"a tag header with the directory bit",
+         [&](std::string& s) { s[nome.headerOffset + 14] |= 0x80; }, true, false},
+        {"a leaf with narrower count fields", narrowFirstLeaf, false, false},
+        {"a free-page list into a live page",
+         [&](std::string& s) { put32(s, 4, other.root, false); }, true, false},
+        {"two tags, the other one damaged",
+         [&](std::string& s) { s[other.root + 2] = s[other.root + 3] = 0; }, false, true},
+    };
+    // The directory holds the two tags' names and nothing else.
+    auto directoryIntact = [&]() {
+        cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+        ASSERT_FALSE(r.tags.empty());
+        std::vector<std::string> names;
+        for (const cdx::KeyEntry& e : r.tags[0].keys)
+            names.push_back(e.key);
+        EXPECT_EQ(names, (std::vector<std::string>{"NOME      ", "OTHER     "}));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bad = good;
+        c.damage(bad);
+        ASSERT_NE(bad, good);
+
+        // Opened with the table, then one append.
+        testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+        testing::writeBytes(dir.file("ARQ.cdx"), bad);
+        watch.errors.clear();
+        bool opened = DBUSEAREA(true, rt::Value(), dir.file("ARQ"));
+        EXPECT_EQ(opened, !c.openFails);
+        if (opened) {
+            DBAPPEND();
+            assignField("NOME", rt::Value("a"));
+            DBCLOSEALL();
+            directoryIntact();
+        }
+        ASSERT_EQ(watch.errors.size(), 1u);
+        EXPECT_EQ(watch.errors[0].genCode, 32);
+        EXPECT_EQ(watch.errors[0].subCode, 1012);
+
+        // NOME made anew by ORDCREATE, then one append.
+        testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+        testing::writeBytes(dir.file("ARQ.cdx"), bad);
+        watch.errors.clear();
+        rt::SET(rt::kSetAutoOpen, rt::Value(!c.openFails));
+        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+        ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("NOME"), rt::Value("nome"));
+        EXPECT_TRUE(watch.errors.empty());
+        EXPECT_EQ(walk(true).size(), values.size());
+        DBAPPEND();
+        assignField("NOME", rt::Value("a"));
+        DBCLOSEALL();
+        rt::SET(rt::kSetAutoOpen, rt::Value(true));
+        cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+        if (c.otherStaysBad) {
+            ASSERT_EQ(watch.errors.size(), 1u);
+            EXPECT_EQ(watch.errors[0].subCode, 1012);
+            directoryIntact();
+        } else {
+            EXPECT_TRUE(watch.errors.empty());
+            EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
+            // A bag that did not load is made new with NOME alone; one that did keeps OTHER.
+            EXPECT_EQ(r.tags.size(), c.openFails ? 2u : 3u);
+            for (size_t i = 1; i < r.tags.size(); ++i)
+                EXPECT_EQ(r.tags[i].keys.size(), values.size() + 1) << r.tags[i].name;
+        }
     }
 }
 

@@ -116,17 +116,8 @@ TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
 }
 
 #ifdef DBFTOOL_PATH
-// Runs dbftool as another process; its exit status and its standard error.
-int runTool(const std::string& args, std::string* err) {
-    std::string cmd = std::string(DBFTOOL_PATH) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    err->clear();
-    while (size_t n = std::fread(buf, 1, sizeof buf, p))
-        err->append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int runTool(const std::string& args, std::string* out) {
+    return testing::runCommand(std::string(DBFTOOL_PATH) + " " + args, out);
 }
 
 TEST(FileLayerTest, AnotherProcessIsRefusedWith32WhileATableIsOpen) {

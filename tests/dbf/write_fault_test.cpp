@@ -6,13 +6,17 @@
 // written before intact.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "player/runtime/error_stop.h"
+#include "player/runtime/host.h"
 #include "player/runtime/settings.h"
 #include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/runtime/fake_host.h"
 
 namespace velmora::tables {
 namespace {
@@ -99,7 +103,7 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
                 EXPECT_FALSE(e.record.canRetry);
                 EXPECT_FALSE(e.record.canDefault);
             }
-            // The error stop closes every table: pending records get a second chance.
+            // The error stop closes every table; a record whose write failed is not tried again.
             try {
                 DBCLOSEALL();
             } catch (const StopError&) {
@@ -112,12 +116,12 @@ TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore)
         auto rows = contents(path);
         ASSERT_GE(rows.size(), 3u);
         EXPECT_EQ(rows[0].first, padded("old1"));
-        // The edited record holds its old or its new bytes; only when every later write
-        // fails too can its own cut write leave it torn (nothing can be written to mend it).
-        if (!GetParam().sticky) {
-            EXPECT_TRUE(rows[1].first == padded("old2") || rows[1].first == padded("edited"))
-                << rows[1].first;
-        }
+        // The edited record holds its old bytes behind a first part of its new ones: all, none,
+        // or as much as its own cut write brought.
+        bool mix = false;
+        for (size_t k = 0; k <= 12 && !mix; ++k)
+            mix = rows[1].first == padded("edited").substr(0, k) + padded("old2").substr(k);
+        EXPECT_TRUE(mix) << rows[1].first;
         EXPECT_EQ(rows[2].first, padded("old3"));
         EXPECT_FALSE(rows[2].second);
         const char* appended[] = {"new4", "new5", "new6"};
@@ -182,6 +186,70 @@ TEST(HardCommitTest, TablesWrittenToAreSyncedAtCloseAndOnlyThen) {
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(w.errors[0].genCode, 24);
     EXPECT_FALSE(USED());  // the area is emptied all the same
+    testing::resetEngine();
+}
+
+// A full disk, shown with a file-size limit in a child process that runs the program's error
+// stop: the append that no longer fits raises "Write error" once; the stop's close does not try
+// that record again, so the stop logs one entry, shows its box, and leaves a header whose count
+// and end byte agree with the whole records in the file.
+TEST(FileSizeLimitTest, AFailedAppendIsLoggedOnceShowsTheBoxAndLeavesAConsistentTable) {
+    testing::resetEngine();
+    ScratchDir dir;
+    const std::string path = dir.file("T.DBF");
+    testing::makeTable(path, {"NOME:C:200"});
+    const uint64_t headerLength = 32 + 32 + 1, recordLength = 201, limit = 4096;
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rt::testing::FakeHost host(dir.path());
+        rt::setHost(&host);
+        rt::installErrorStop();
+        host.onCloseAllTables = [] { DBCLOSEALL(); };
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit fsize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fsize);
+        int code = 10;  // the appends never stopped
+        try {
+            DBUSEAREA(true, rt::Value(), path);
+            for (int i = 1; i < 100; ++i) {
+                DBAPPEND();
+                assignField("NOME", rt::Value("rec" + std::to_string(i)));
+            }
+        } catch (const rt::testing::ProcessEnded& end) {
+            const bool box = host.boxes.size() == 1 && host.boxes[0].title == "Program Error" &&
+                             host.boxes[0].text.find("Write error") != std::string::npos;
+            code = !box ? 11 : end.code;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: never stopped, 11: no single Program Error box";
+
+    const std::string log = testing::readBytes(dir.file("ErrorLog.htm"));
+    size_t entries = 0;
+    for (size_t at = log.find("<p class=\"updated\">"); at != std::string::npos;
+         at = log.find("<p class=\"updated\">", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << log;
+    EXPECT_NE(log.find("Error DBFCDX/1011  Write error: " + path), std::string::npos) << log;
+
+    const std::string bytes = testing::readBytes(path);
+    ASSERT_GT(bytes.size(), headerLength + recordLength);
+    const uint32_t stored = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8;
+    const uint64_t whole = (bytes.size() - headerLength) / recordLength;
+    EXPECT_EQ(stored, whole);
+    EXPECT_EQ(bytes.size(), headerLength + whole * recordLength + 1);
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(whole, (limit - headerLength) / recordLength);
+    ErrorWatch w;
+    auto rows = contents(path);
+    ASSERT_EQ(rows.size(), whole);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].first.substr(0, 8), padded("rec" + std::to_string(i + 1)).substr(0, 8));
     testing::resetEngine();
 }
 

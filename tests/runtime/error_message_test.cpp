@@ -46,6 +46,7 @@ TEST(ErrorMessage, ComposesEachPieceInOrder) {
         {record("BASE", kGenOpen, 2005, "   ", "__MVRESTORE"),
          "Error BASE/2005  Open error: __MVRESTORE"},
         {record("DBFCDX", kGenCorruption, 1012), "Error DBFCDX/1012  Corruption detected"},
+        {record("DBFCDX", kGenDataWidth, 1054), "Error DBFCDX/1054  Data width error"},
         {record("DBFCDX", kGenWrite, 1011, "", "", 28),
          "Error DBFCDX/1011  Write error (DOS Error 28)"},
         {warning, "Warning BASE/7  Argument error: X"},

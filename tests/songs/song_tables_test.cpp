@@ -11,6 +11,7 @@
 
 #include "player/commands/song_tables.h"
 #include "player/runtime/error_stop.h"
+#include "player/runtime/library.h"
 #include "player/runtime/variables.h"
 #include "player/tables/cdx/checker.h"
 #include "player/tables/cdx/orders.h"
@@ -236,6 +237,32 @@ TEST_F(SongTablesTest, PathTableMissingStopsBeforeAnyIndexIsBuilt) {
     }
     EXPECT_NE(access(dir.file("ARQ.CDX").c_str(), F_OK), 0);
     EXPECT_NE(access(dir.file("SINGLE.cdx").c_str(), F_OK), 0);
+}
+
+// Song tables whose NOME is numeric are indexed by value, negatives first, so the playback's
+// ALLTRIM of the name is what stops the program.
+TEST_F(SongTablesTest, NumericNomeIsIndexedByItsValueAndStopsAtAlltrim) {
+    std::string records;
+    for (const char* v : {"   12", "   -3", "    0", "  -40", "   12"})
+        records += std::string(" ") + v;
+    for (const char* t : {"ARQ.DBF", "SINGLE.DBF"})
+        tb::testing::writeBytes(
+            dir.file(t), tb::testing::rawTable(0x03, 65, {{"NOME", 'N', 5}}, records, true, 5));
+    OPENBASEX();
+    EXPECT_TRUE(watch.errors.empty());
+    EXPECT_EQ(walkSelected(), (std::vector<long>{4, 2, 3, 1, 5}));
+    tb::DBGOTOP();
+    rt::Value nome = rt::readName("NOME");
+    ASSERT_TRUE(nome.isNumber());
+    EXPECT_EQ(nome.number().value, -40);
+    try {
+        rt::ALLTRIM(nome);
+        ADD_FAILURE() << "no stopping error";
+    } catch (const StopError& e) {
+        EXPECT_EQ(e.record.subsystem, "BASE");
+        EXPECT_EQ(e.record.subCode, 2022);
+        EXPECT_EQ(e.record.operation, "ALLTRIM");
+    }
 }
 
 TEST_F(SongTablesTest, TableWithoutNomeStopsWithVariableDoesNotExist) {

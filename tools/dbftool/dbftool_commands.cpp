@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "player/runtime/error.h"
 #include "player/runtime/settings.h"
@@ -73,6 +75,18 @@ void open(const std::string& file) {
     if (!tb::DBUSEAREA(true, rt::Value(), file)) throw ToolError("cannot open " + file);
 }
 
+// The current table's NOME, which append and replace write: a text field, or the tool stops
+// before it changes anything.
+void requireTextNome() {
+    for (const tb::dbf::Column& c : tb::currentIndex().host->columns())
+        if (c.isField && c.name == "NOME") {
+            if (c.type != 'C')
+                throw ToolError("NOME is no text field (type " + std::string(1, c.type) + ")");
+            return;
+        }
+    throw ToolError("the table has no field NOME");
+}
+
 std::string hex(uint8_t b) {
     char s[8];
     std::snprintf(s, sizeof s, "0x%02X", b);
@@ -120,7 +134,7 @@ int dump(const std::string& file, std::ostream& out, std::ostream& err) {
                 << " at " << c.offset << (c.isField ? "" : " (system)") << "\n";
         for (uint32_t n = 1; n <= h.recordCount(); ++n) {
             std::string rec = h.readRecord(n);
-            out << n << "\t" << (rec[0] == '*' ? "*" : " ");
+            out << n << "\t" << (!rec.empty() && tb::dbf::isDeletedMark(rec[0]) ? "*" : " ");
             for (const tb::dbf::Column& c : h.columns()) {
                 if (!c.isField) continue;
                 std::string bytes = rec.substr(c.offset, c.width);
@@ -143,6 +157,7 @@ int dump(const std::string& file, std::ostream& out, std::ostream& err) {
 int append(const std::string& file, std::istream& in, std::ostream& err) {
     return run(err, [&] {
         open(file);
+        requireTextNome();
         std::string line;
         while (std::getline(in, line)) {
             tb::DBAPPEND();
@@ -154,6 +169,9 @@ int append(const std::string& file, std::istream& in, std::ostream& err) {
 int replace(const std::string& file, std::istream& in, std::ostream& err) {
     return run(err, [&] {
         open(file);
+        requireTextNome();
+        // Every line is checked before the first is applied.
+        std::vector<std::pair<long, std::string>> edits;
         std::string line;
         while (std::getline(in, line)) {
             size_t tab = line.find('\t');
@@ -163,8 +181,11 @@ int replace(const std::string& file, std::istream& in, std::ostream& err) {
                 n > tb::RECCOUNT())
                 throw ToolError("bad line (want RECNO<TAB>VALUE, 1 <= RECNO <= " +
                                 std::to_string(tb::RECCOUNT()) + "): " + line);
+            edits.emplace_back(n, line.substr(tab + 1));
+        }
+        for (const auto& [n, value] : edits) {
             tb::DBGOTO(n);
-            tb::assignField("NOME", rt::Value(line.substr(tab + 1)));
+            tb::assignField("NOME", rt::Value(value));
         }
     });
 }

@@ -8,6 +8,7 @@
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/tree_builder.h"
 
 namespace velmora::tables::cdx {
@@ -37,6 +38,23 @@ TagHeader headerOf(const TagSpec& s, uint32_t root) {
     return h;
 }
 
+KeyField fieldOfSpec(const TagSpec& s) {
+    KeyField f;
+    f.index = s.keyColumn;
+    f.column.type = s.fieldType;
+    f.column.decimals = s.fieldDecimals;
+    f.column.offset = s.keyOffset;
+    f.column.width = s.keyWidth;
+    return f;
+}
+
+KeyField fieldOfColumn(size_t index, const dbf::Column& c) {
+    KeyField f;
+    f.index = static_cast<int>(index);
+    f.column = c;
+    return f;
+}
+
 // Builds the tree of a tag from the records of source and returns its root.
 uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
                    const SortOptions& sort) {
@@ -47,17 +65,11 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
     if (n == 0) return builder.finish();
 
     KeySorter sorter(length, n, sort);
-    std::string key;  // makeKey's result, made in one buffer for every record
+    const KeyField field = fieldOfSpec(spec);
+    std::string key;  // made in one buffer for every record
     key.reserve(length);
     bool read = source->forEach([&](std::string_view record, uint32_t recno) {
-        std::string_view field;
-        if (spec.keyColumn >= 0 && spec.keyOffset <= record.size())
-            field = record.substr(spec.keyOffset, spec.keyWidth);
-        key.assign(field.substr(0, length));
-        key.resize(length, pad);
-        if (spec.ignoreCase)
-            for (char& c : key)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        makeRecordKey(key, field, spec.keyType, length, spec.ignoreCase, record);
         sorter.add(key, recno);
     });
     if (!read) throw BuildAborted{};
@@ -72,6 +84,31 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
         builder.add(key, recno);
     });
     return builder.finish();
+}
+
+// Validates a tag header loaded from the directory and gives the tag its key. Throws Corrupt
+// for a tag that cannot be kept (with the data type or width error raised first where one fits).
+void takeKey(Tag& tag, const std::vector<dbf::Column>* columns) {
+    const TagHeader& h = tag.header();
+    // A tag header with the directory bit has no key to keep: its keys would all be blank.
+    if (h.isDirectory()) throw Corrupt("a tag with the directory bit");
+    if (h.keyText.empty()) throw Corrupt("tag without key text");
+    if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
+    if (columns == nullptr) return;
+    auto field = keyFieldOf(h.keyText, *columns);
+    if (!field) throw Corrupt("key text names no field of the table");
+    const dbf::Column& col = (*columns)[*field];
+    char type = keyTypeOf(col);
+    if (type == '\0') {
+        rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataType, 1026));
+        throw Corrupt("key type unknown");
+    }
+    if (!keyLengthSuits(type, h.keyLength)) {
+        rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataWidth, 1026));
+        throw Corrupt("key length does not suit its type");
+    }
+    tag.setKeyType(type);
+    tag.setKeyField(fieldOfColumn(*field, col));
 }
 
 }  // namespace
@@ -92,8 +129,9 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
     if (pages.size() <= kHeaderSize) throw Corrupt("bag of 1024 bytes or less");
     TagHeader dir = parseTagHeader(pages.readHeader(0), pages.size());
     if (!dir.isDirectory()) throw Corrupt("file header is no directory tag");
+    // Its keys are tag names padded to 10 bytes; any other length could not take a new one.
+    if (dir.keyLength != kDirectoryKeyLength) throw Corrupt("directory keys not 10 bytes long");
     bag->directory_ = std::make_unique<Tag>(pages, "", 0, dir);
-    pages.adoptFreeList(dir.freeHead);
 
     TagCursor walk(*bag->directory_);
     for (bool ok = walk.first(); ok; ok = walk.next()) {
@@ -102,31 +140,13 @@ std::unique_ptr<Bag> Bag::load(std::unique_ptr<io::File> file, std::string fileN
         TagHeader h = parseTagHeader(pages.readHeader(offset), pages.size());
         auto tag = std::make_unique<Tag>(pages, tagNameOf(e.key), offset, h);
         pages.reserve(offset);
-        if (!h.isDirectory()) {
-            if (h.keyText.empty()) throw Corrupt("tag without key text");
-            if (!h.conditionText.empty()) throw Corrupt("tag condition not understood");
-            if (columns != nullptr) {
-                auto field = keyFieldOf(h.keyText, *columns);
-                if (!field) throw Corrupt("key text names no field of the table");
-                const dbf::Column& col = (*columns)[*field];
-                char type = keyTypeOf(col);
-                if (type == '\0') {
-                    rt::raiseError(rt::makeError("DBFCDX", rt::kGenDataType, 1026));
-                    throw Corrupt("key type unknown");
-                }
-                if (!keyLengthSuits(type, h.keyLength)) {
-                    rt::raiseError(rt::makeError("DBFCDX", 34, 1026));
-                    throw Corrupt("key length does not suit its type");
-                }
-                tag->setKeyType(type);
-                tag->setKeyColumn(static_cast<int>(*field), col.offset, col.width);
-            }
-        }
+        takeKey(*tag, columns);
         bag->tags_.push_back(std::move(tag));
     }
     std::stable_sort(bag->tags_.begin(), bag->tags_.end(), [](const auto& a, const auto& b) {
         return a->headerOffset() < b->headerOffset();
     });
+    pages.adoptFreeList(dir.freeHead);
     return bag;
 }
 
@@ -163,19 +183,38 @@ void Bag::makeNew() {
 }
 
 void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
-    // Breadth first from the root; a page met twice is not followed again.
+    // Breadth first from the root. Each child must end with its parent's entry, so a pointer
+    // into a page of another tag (whose pages would then go to the free list) is damage.
+    struct Child {
+        uint32_t offset;
+        bool hasEntry;   // false for the root
+        KeyEntry entry;  // the parent's entry for it
+    };
     std::set<uint32_t> seen;
-    std::vector<uint32_t> level{tag.root()};
+    std::vector<Child> level{{tag.root(), false, {}}};
     for (int depth = 0; !level.empty(); ++depth) {
         if (depth >= kMaxLevels) throw Corrupt("tree deeper than 64 levels");
-        std::vector<uint32_t> below;
-        for (uint32_t offset : level) {
-            if (!seen.insert(offset).second) continue;
-            out.push_back(offset);
-            PageBytes p = pages_.readPage(offset);
-            if (getLe16(p.data()) & kAttrLeaf) continue;
-            for (const InteriorEntry& e : decodeInterior(p, tag.keyLength()).entries)
-                below.push_back(e.child);
+        std::vector<Child> below;
+        for (const Child& c : level) {
+            if (!seen.insert(c.offset).second) throw Corrupt("a page reached twice");
+            out.push_back(c.offset);
+            PageBytes p = pages_.readPage(c.offset);
+            KeyEntry last;
+            if (getLe16(p.data()) & kAttrLeaf) {
+                DecodedLeaf d = decodeLeaf(p, tag.keyLength(), tag.pad());
+                if (d.entries.empty()) {
+                    if (c.hasEntry) throw Corrupt("empty leaf below the root");
+                    continue;
+                }
+                last = std::move(d.entries.back());
+            } else {
+                DecodedInterior d = decodeInterior(p, tag.keyLength());
+                last = {d.entries.back().key, d.entries.back().recno};
+                for (InteriorEntry& e : d.entries)
+                    below.push_back({e.child, true, {std::move(e.key), e.recno}});
+            }
+            if (c.hasEntry && !(last == c.entry))
+                throw Corrupt("a child does not end with its parent's entry");
         }
         level = std::move(below);
     }
@@ -188,7 +227,7 @@ Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort
     pages_.writeHeader(headerOffset, encodeTagHeader(h));
     auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, h);
     tag->setKeyType(spec.keyType);
-    tag->setKeyColumn(spec.keyColumn, spec.keyOffset, spec.keyWidth);
+    tag->setKeyField(fieldOfSpec(spec));
     tags_.push_back(std::move(tag));
     pages_.reserve(headerOffset);
     beginSection();
@@ -234,19 +273,35 @@ TagSpec Bag::specOf(const Tag& tag) {
     s.temporary = h.temporary();
     s.descending = h.descending;
     s.ignoreCase = h.ignoreCase;
-    s.keyColumn = tag.keyColumn();
-    s.keyOffset = tag.keyColumnOffset();
-    s.keyWidth = tag.keyColumnWidth();
+    const KeyField& f = tag.keyField();
+    s.keyColumn = f.index;
+    s.keyOffset = f.column.offset;
+    s.keyWidth = f.column.width;
+    s.fieldType = f.column.type;
+    s.fieldDecimals = f.column.decimals;
     return s;
+}
+
+void Bag::layOut(const std::vector<TagSpec>& specs, KeySource* source, const SortOptions& sort) {
+    makeNew();
+    for (const TagSpec& s : specs)
+        addTag(s, source, sort);
 }
 
 void Bag::rebuild(KeySource* source, const SortOptions& sort) {
     std::vector<TagSpec> specs;
     for (auto& t : tags_)
         specs.push_back(specOf(*t));
-    makeNew();
-    for (const TagSpec& s : specs)
-        addTag(s, source, sort);
+    layOut(specs, source, sort);
+}
+
+Tag& Bag::rebuildReplacing(const TagSpec& spec, KeySource* source, const SortOptions& sort) {
+    std::vector<TagSpec> specs;
+    for (auto& t : tags_)
+        if (!rt::equalsNoCase(t->name(), spec.name)) specs.push_back(specOf(*t));
+    specs.push_back(spec);
+    layOut(specs, source, sort);
+    return *tags_.back();
 }
 
 TreeEditor& Bag::editor(Tag& tag) {

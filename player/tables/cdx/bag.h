@@ -34,9 +34,12 @@ struct TagSpec {
     bool temporary = false;
     bool descending = false;
     bool ignoreCase = false;
+    // The field the key names: its index (-1: none), place, width, type letter and decimals.
     int keyColumn = -1;
     uint32_t keyOffset = 0;
     uint32_t keyWidth = 0;
+    char fieldType = 'C';
+    uint8_t fieldDecimals = 0;
 };
 
 // A build that could not read the table (its error already raised).
@@ -69,6 +72,9 @@ class Bag {
     void removeTag(Tag* tag);
     // Lays the bag out anew with every tag made again in its old order and built from source.
     void rebuild(KeySource* source, const SortOptions& sort = {});
+    // Lays the bag out anew with every tag but the one named by spec made again, then adds spec
+    // at the end; used when damage is met while a tag is replaced. Returns the new tag.
+    Tag& rebuildReplacing(const TagSpec& spec, KeySource* source, const SortOptions& sort = {});
 
     // Ends a write section: the file header, the free pages and the head are written.
     void endWrite();
@@ -91,6 +97,7 @@ class Bag {
   private:
     Bag(std::unique_ptr<io::File> file, std::string fileName);
     void releaseEditors();
+    void layOut(const std::vector<TagSpec>& specs, KeySource* source, const SortOptions& sort);
     void collectPages(Tag& tag, std::vector<uint32_t>& out);
     void writeFileHeader();
 

@@ -5,6 +5,7 @@
 #include "player/runtime/error.h"
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/names.h"
 
 namespace velmora::tables {
@@ -104,13 +105,12 @@ bool CdxIndexLayer::openProduction() {
     std::string path = productionBagPath(host_.filePath());
     auto resolved = io::fileSystem().resolve(path);
     if (!resolved) return true;
-    bool ok = addBag(*resolved);
-    order_ = 0;
-    dropPosition();
-    return ok;
+    // No order controls afterwards, so the bag's first tag is not walked: damage below its
+    // headers is met by the moves and changes that use it (ORDCREATE lays such a bag out anew).
+    return addBag(*resolved, false);
 }
 
-bool CdxIndexLayer::addBag(const std::string& name) {
+bool CdxIndexLayer::addBag(const std::string& name, bool takeOrder) {
     if (name.empty()) return false;
     std::string wanted = bagFileName(name);
     for (auto& b : bags_) {
@@ -141,7 +141,7 @@ bool CdxIndexLayer::addBag(const std::string& name) {
     bool production = isProductionBag(fileName, host_.fileName());
     bags_.push_back(std::move(bag));
     if (production) host_.setProductionIndex(true);
-    if (order_ == 0 && !bags_.back()->tags().empty()) {
+    if (takeOrder && order_ == 0 && !bags_.back()->tags().empty()) {
         order_ = orderOf(bags_.back()->tags().front().get());
         dropPosition();
         host_.goTop();
@@ -230,7 +230,7 @@ uint32_t CdxIndexLayer::previous(uint32_t current) {
 rt::Value CdxIndexLayer::keyVal() {
     Tag* tag = controlling();
     if (tag == nullptr || !host_.positioned()) return rt::Value();
-    return rt::Value(tag->keyOf(host_.currentRecord()));
+    return tag->keyValueOf(host_.currentRecord());
 }
 
 uint32_t CdxIndexLayer::keyCount() {
@@ -344,95 +344,35 @@ void CdxIndexLayer::close() {
 
 // --- ORDCREATE ----------------------------------------------------------------------------
 
-void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tagName,
-                              const std::string& keyText, std::optional<bool> unique) {
-    host_.writePending();
-    dropPosition();
+std::optional<TagSpec> CdxIndexLayer::newTagSpec(const std::string& keyText,
+                                                 std::optional<bool> unique) {
     std::string key = trimText(keyText);
     std::string cond = pending_ ? trimText(pending_->condition) : "";
     if (key.size() + cond.size() > 510) {
-        rt::raiseError(dbfcdx(34, 1054));
-        return;
+        rt::raiseError(dbfcdx(rt::kGenDataWidth, 1054));
+        return std::nullopt;
     }
     auto field = keyFieldOf(key, host_.columns());
-    if (!field || keyTypeOf(host_.columns()[*field]) != 'C') {
+    const char type = field ? keyTypeOf(host_.columns()[*field]) : '\0';
+    if (type == '\0') {
         rt::raiseError(dbfcdx(rt::kGenDataType, 1026));
-        return;
+        return std::nullopt;
     }
     const dbf::Column& col = host_.columns()[*field];
-    if (col.width == 0) {
-        rt::raiseError(dbfcdx(34, 1026));
-        return;
+    const uint32_t length = newKeyLength(type, col);
+    if (length == 0) {
+        rt::raiseError(dbfcdx(rt::kGenDataWidth, 1026));
+        return std::nullopt;
     }
     if (!cond.empty()) {
         rt::raiseError(dbfcdx(rt::kGenDataType, 1053));
-        return;
+        return std::nullopt;
     }
-
-    std::string bagFile =
-        bagName.empty() ? productionBagPath(host_.filePath()) : bagFileName(bagName);
-    bool askedNew = tagName.empty();
-    std::string name = askedNew ? tagNameOf(splitName(bagFile).base) : tagNameOf(tagName);
-    bool production = isProductionBag(bagFile, host_.fileName());
-
-    if (!pending_ || (pending_->coversAll() && !pending_->additive)) {
-        for (size_t i = bags_.size(); i-- > 0;)
-            if (!isProductionBag(bags_[i]->fileName(), host_.fileName())) closeBag(i);
-    }
-
-    Bag* bag = nullptr;
-    size_t index = bags_.size();
-    for (size_t i = 0; i < bags_.size(); ++i)
-        if (namesSameBag(bagFile, bags_[i]->path()) || namesSameBag(bagFile, bags_[i]->fileName()))
-            index = i;
-    if (index < bags_.size() && askedNew) {
-        closeBag(index);
-        index = bags_.size();
-    }
-    bool wasOpen = index < bags_.size();
-    std::unique_ptr<Bag> opened;
-    bool fresh = false;
-    if (wasOpen) {
-        bag = bags_[index].get();
-    } else {
-        std::string fileName;
-        auto file = openBagFile(bagFile, true, &fileName);
-        if (!file) return;
-        if (file->size() == 0 || askedNew) {
-            opened = Bag::create(std::move(file), fileName);
-            fresh = true;
-        } else {
-            try {
-                opened = Bag::load(std::move(file), fileName, &host_.columns());
-            } catch (const Corrupt&) {
-                // A file that does not load counts as new.
-                auto again = openBagFile(bagFile, true, &fileName);
-                if (!again) return;
-                opened = Bag::create(std::move(again), fileName);
-                fresh = true;
-            }
-        }
-        bag = opened.get();
-    }
-
-    if (!fresh) {
-        if (Tag* old = bag->findTag(name)) {
-            if (bag->tags().size() == 1) {
-                fresh = true;
-            } else {
-                bag->removeTag(old);
-            }
-        }
-        if (bag->tags().empty()) fresh = true;
-        if (fresh) bag->makeNew();
-    }
-
     TagSpec spec;
-    spec.name = name;
     spec.keyText = key;
     spec.conditionText = cond;
-    spec.keyType = 'C';
-    spec.keyLength = std::min<uint32_t>(col.width, kMaxKeyLength);
+    spec.keyType = type;
+    spec.keyLength = length;
     spec.unique = unique.value_or(false);
     if (pending_) {
         spec.descending = pending_->descending;
@@ -442,28 +382,113 @@ void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tag
     spec.keyColumn = static_cast<int>(*field);
     spec.keyOffset = col.offset;
     spec.keyWidth = col.width;
+    spec.fieldType = col.type;
+    spec.fieldDecimals = col.decimals;
+    return spec;
+}
+
+bool CdxIndexLayer::bagForTag(const std::string& bagFile, bool askedNew, BagChoice* choice) {
+    size_t index = bags_.size();
+    for (size_t i = 0; i < bags_.size(); ++i)
+        if (namesSameBag(bagFile, bags_[i]->path()) || namesSameBag(bagFile, bags_[i]->fileName()))
+            index = i;
+    if (index < bags_.size() && askedNew) {
+        closeBag(index);
+        index = bags_.size();
+    }
+    if (index < bags_.size()) {
+        choice->bag = bags_[index].get();
+        choice->wasOpen = true;
+        return true;
+    }
+    std::string fileName;
+    auto file = openBagFile(bagFile, true, &fileName);
+    if (!file) return false;
+    if (file->size() == 0 || askedNew) {
+        choice->opened = Bag::create(std::move(file), fileName);
+        choice->fresh = true;
+    } else {
+        try {
+            choice->opened = Bag::load(std::move(file), fileName, &host_.columns());
+        } catch (const Corrupt&) {
+            // A file that does not load counts as new.
+            auto again = openBagFile(bagFile, true, &fileName);
+            if (!again) return false;
+            choice->opened = Bag::create(std::move(again), fileName);
+            choice->fresh = true;
+        }
+    }
+    choice->bag = choice->opened.get();
+    return true;
+}
+
+Tag* CdxIndexLayer::replaceTag(Bag& bag, bool fresh, const TagSpec& spec) {
     TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
                            host_.recordLength(), host_.recordCount());
-    Tag* tag = nullptr;
     try {
-        tag = &bag->addTag(spec, &source, sort_);
+        try {
+            if (!fresh) {
+                if (Tag* old = bag.findTag(spec.name)) {
+                    if (bag.tags().size() == 1)
+                        fresh = true;
+                    else
+                        bag.removeTag(old);
+                }
+                if (bag.tags().empty()) fresh = true;
+            }
+            if (fresh) bag.makeNew();
+            Tag& tag = bag.addTag(spec, &source, sort_);
+            bag.endWrite();
+            return &tag;
+        } catch (const Corrupt&) {
+            // Damage below the headers (the old tag's pages, the directory, the free-page list):
+            // the bag is laid out anew, every other tag built again from the table.
+            Tag& tag = bag.rebuildReplacing(spec, &source, sort_);
+            bag.endWrite();
+            return &tag;
+        }
     } catch (const BuildAborted&) {
         // The bag keeps its other tags; the pages taken for the unbuilt tag stay unused.
-        bag->endWrite();
+        bag.endWrite();
+        return nullptr;
+    }
+}
+
+void CdxIndexLayer::createTag(const std::string& bagName, const std::string& tagName,
+                              const std::string& keyText, std::optional<bool> unique) {
+    host_.writePending();
+    dropPosition();
+    std::optional<TagSpec> spec = newTagSpec(keyText, unique);
+    if (!spec) return;
+
+    std::string bagFile =
+        bagName.empty() ? productionBagPath(host_.filePath()) : bagFileName(bagName);
+    bool askedNew = tagName.empty();
+    spec->name = askedNew ? tagNameOf(splitName(bagFile).base) : tagNameOf(tagName);
+    bool production = isProductionBag(bagFile, host_.fileName());
+
+    if (!pending_ || (pending_->coversAll() && !pending_->additive)) {
+        for (size_t i = bags_.size(); i-- > 0;)
+            if (!isProductionBag(bags_[i]->fileName(), host_.fileName())) closeBag(i);
+    }
+
+    BagChoice choice;
+    if (!bagForTag(bagFile, askedNew, &choice)) return;
+    Tag* tag = replaceTag(*choice.bag, choice.fresh, *spec);
+    if (tag == nullptr) {
         order_ = 0;
         return;
     }
-    bag->endWrite();
 
-    if (!wasOpen) {
+    if (!choice.wasOpen) {
         if (production && !host_.productionIndex()) {
             host_.setProductionIndex(true);
             if (!host_.storedProductionBit() && !host_.isReadOnly()) host_.writeHeader();
         }
         if (production || bags_.empty()) {
-            bags_.insert(bags_.begin(), std::move(opened));
+            bags_.insert(bags_.begin(), std::move(choice.opened));
         } else {
-            bags_.push_back(std::move(opened));
+            bags_.push_back(std::move(choice.opened));
         }
     }
     order_ = orderOf(tag);

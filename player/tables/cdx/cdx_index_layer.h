@@ -49,7 +49,9 @@ class CdxIndexLayer final : public IndexLayer {
     void close() override;
 
     // The facade's operations on this table.
-    bool addBag(const std::string& name);
+    // ORDLISTADD. With takeOrder, a bag added while no order controls gives the work area its
+    // first tag as the controlling order and goes to the first record in it.
+    bool addBag(const std::string& name, bool takeOrder = true);
     void createTag(const std::string& bagName, const std::string& tagName,
                    const std::string& keyText, std::optional<bool> unique);
     void setCondition(PendingCondition c) { pending_ = std::move(c); }
@@ -78,6 +80,22 @@ class CdxIndexLayer final : public IndexLayer {
     uint32_t step(bool forward, uint32_t current);
     uint32_t edge(bool firstKey);
     uint32_t checkedRecno(uint32_t recno) const;
+
+    // ORDCREATE's steps. The new tag's definition from the key text and the pending condition
+    // (its errors raised; nothing when one was).
+    std::optional<TagSpec> newTagSpec(const std::string& keyText, std::optional<bool> unique);
+    struct BagChoice {
+        Bag* bag = nullptr;
+        std::unique_ptr<Bag> opened;  // a bag that was not open in the work area
+        bool wasOpen = false;
+        bool fresh = false;
+    };
+    // The bag the tag goes into: open already, loaded, or made new. False when its file could
+    // neither be opened nor created.
+    bool bagForTag(const std::string& bagFile, bool askedNew, BagChoice* choice);
+    // Removes the tag of that name, adds the new one built from the table and ends the write.
+    // Null when the table could not be read.
+    Tag* replaceTag(Bag& bag, bool fresh, const TagSpec& spec);
 
     IndexHost& host_;
     std::vector<std::unique_ptr<Bag>> bags_;

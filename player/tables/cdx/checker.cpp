@@ -7,6 +7,7 @@
 #include "player/tables/cdx/corrupt.h"
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key_expr.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/leaf_codec.h"
 #include "player/tables/cdx/tag_header.h"
 
@@ -36,7 +37,7 @@ class Checker {
     void checkTree(TagReport& tag, char pad, bool unique);
     void checkLeaf(const std::string& where, const DecodedLeaf& d, uint32_t keyLength, char pad);
     void checkFreeList(uint32_t head);
-    void checkAgainstTable(TagReport& tag, char pad, bool ignoreCase);
+    void checkAgainstTable(TagReport& tag, bool ignoreCase);
 
     PageFile& pages_;
     const CheckTable* table_;
@@ -188,18 +189,21 @@ void Checker::checkFreeList(uint32_t head) {
     }
 }
 
-void Checker::checkAgainstTable(TagReport& tag, char pad, bool ignoreCase) {
+void Checker::checkAgainstTable(TagReport& tag, bool ignoreCase) {
     auto field = keyFieldOf(tag.keyText, *table_->columns);
     if (!field) {
         fault("tag " + tag.name, "key text names no field of the table");
         return;
     }
-    const dbf::Column& col = (*table_->columns)[*field];
+    KeyField key;
+    key.index = static_cast<int>(*field);
+    key.column = (*table_->columns)[*field];
+    const char type = keyTypeOf(key.column);
     std::vector<KeyEntry> expect;
     bool read = table_->records->forEach([&](std::string_view record, uint32_t recno) {
-        std::string_view value;
-        if (col.offset <= record.size()) value = record.substr(col.offset, col.width);
-        expect.push_back({makeKey(value, tag.keyLength, pad, ignoreCase), recno});
+        KeyEntry e{{}, recno};
+        makeRecordKey(e.key, key, type, tag.keyLength, ignoreCase, record);
+        expect.push_back(std::move(e));
     });
     if (!read) {
         fault("table", "records could not be read");
@@ -234,6 +238,7 @@ CheckReport Checker::run() {
         return report_;
     }
     if (!dir.isDirectory()) fault("file header", "no directory tag");
+    if (dir.keyLength != kDirectoryKeyLength) fault("file header", "key length is not 10");
     claim(0, "file header");
     claim(kPageSize, "file header");
     TagReport directory;
@@ -258,6 +263,7 @@ CheckReport Checker::run() {
             fault("tag " + tag.name + " header", c.what());
             continue;
         }
+        if (h.isDirectory()) fault("tag " + tag.name + " header", "carries the directory bit");
         tag.keyText = h.keyText;
         tag.keyLength = h.keyLength;
         tag.root = h.root;
@@ -268,7 +274,7 @@ CheckReport Checker::run() {
         }
         checkTree(tag, pad, h.unique());
         if (table_ != nullptr && table_->records != nullptr && !h.isDirectory())
-            checkAgainstTable(tag, pad, h.ignoreCase);
+            checkAgainstTable(tag, h.ignoreCase);
         report_.tags.push_back(std::move(tag));
     }
     checkFreeList(dir.freeHead);

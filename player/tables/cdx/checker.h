@@ -10,6 +10,8 @@
 //   - leaf masks, bit counts, entry width, dup and trail counts and free bytes agree with the
 //     stored keys; interior pages hold 1 to M entries; the root bit only on the root;
 //   - optionally, against the table: every record's key is present exactly once.
+// The key type comes from the table's columns (the field the key text names); without them every
+// tag is read as a character tag, whose keys are padded with blanks.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,7 @@ struct CheckReport {
     bool ok() const { return faults.empty(); }
 };
 
-// The table to check the keys against.
+// The table to check the keys against; columns alone give the key types.
 struct CheckTable {
     KeySource* records = nullptr;
     const std::vector<dbf::Column>* columns = nullptr;

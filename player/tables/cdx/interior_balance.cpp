@@ -27,7 +27,7 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         return out;
     };
 
-    const Group pages = group(parent, first, last, false);
+    const Group pages = group(parent, first, last, false, c);
     auto need = [&](size_t t) { return (t + M - 1) / M; };
     size_t total = 0, most = 0, least = SIZE_MAX;
     for (EditNode* p : pages) {

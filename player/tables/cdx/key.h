@@ -27,6 +27,21 @@ inline bool keyLess(const KeyEntry& a, const KeyEntry& b) {
     return compareKeys(a.key, a.recno, b.key, b.recno) < 0;
 }
 
+// The index of the first of `items` (in key order, each with .key and .recno) not less than the
+// pair; items.size() when every one is less.
+template <typename Items>
+size_t firstNotLess(const Items& items, std::string_view key, uint32_t recno) {
+    size_t lo = 0, hi = items.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (compareKeys(items[mid].key, items[mid].recno, key, recno) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // A value made into a key of length L: cut to L bytes, padded with `pad`; with ignore case the
 // letters a to z upper-cased.
 inline std::string makeKey(std::string_view value, uint32_t length, char pad, bool ignoreCase) {

@@ -22,32 +22,6 @@ std::optional<size_t> keyFieldOf(std::string_view keyText,
     return std::nullopt;
 }
 
-char keyTypeOf(const dbf::Column& column) {
-    switch (column.type) {
-        case 'C':
-            return 'C';
-        case 'N':
-        case 'F':
-        case 'I':
-        case 'Y':
-        case 'B':
-        case '8':
-        case '2':
-        case '4':
-        case '+':
-            return 'N';
-        case 'D':
-            return 'D';
-        case 'T':
-        case '@':
-            return 'T';
-        case 'L':
-            return 'L';
-        default:
-            return '\0';
-    }
-}
-
 bool keyLengthSuits(char keyType, uint32_t length) {
     switch (keyType) {
         case 'C':

@@ -16,9 +16,6 @@ std::string trimText(std::string_view s);
 // The index of the field that the key text names; nothing when it names none.
 std::optional<size_t> keyFieldOf(std::string_view keyText, const std::vector<dbf::Column>& columns);
 
-// The key type a field gives ('C', 'N', 'D', 'T', 'L'); '\0' for a type that makes no key.
-char keyTypeOf(const dbf::Column& column);
-
 // Whether a stored key length suits a key type: character 1 to 240, numeric 8 or 4, date 8,
 // timestamp 8, logical 1.
 bool keyLengthSuits(char keyType, uint32_t length);

@@ -38,7 +38,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
     const bool must = r.overflow || r.empty;
     if (!must && !(r.balance && last > first)) return finish();
 
-    const Group pages = group(parent, first, last, true);
+    const Group pages = group(parent, first, last, true, c);
     bool overflowed = false;
     for (EditNode* p : pages)
         overflowed |= p->freeBytes() < 0;
@@ -117,6 +117,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
             EditNode& nb = node(parent.entries[tailIndex + 1].child);
             if (!nb.leaf || nb.left != tail->offset || tail->right != nb.offset)
                 throw Corrupt("sibling links disagree with the parent");
+            checkChild(parent.entries[tailIndex + 1], nb);
             std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
             joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
             uint32_t top = 0;

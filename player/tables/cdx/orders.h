@@ -23,7 +23,8 @@ void DBSETINDEX(const rt::Value& bagName);
 bool ORDCONDSET(const std::vector<rt::Value>& args = {});
 
 // Creates or replaces a tag, builds it from the table, makes it the controlling order and goes
-// to its first record. The key block is not evaluated: the key text must name a text field.
+// to its first record. The key block is not evaluated: the key text must name a field of a type
+// that makes keys (key_value.h).
 void ORDCREATE(const rt::Value& bagName, const rt::Value& tagName, const rt::Value& keyText,
                const rt::Value& keyBlock = rt::Value(), const rt::Value& unique = rt::Value());
 

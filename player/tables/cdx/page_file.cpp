@@ -129,23 +129,28 @@ uint32_t PageFile::allocatePage() {
     return nextAvailable();
 }
 
+bool PageFile::looksFree(uint32_t p, PageBytes* bytes) {
+    if (p < kHeaderSize || p % kPageSize != 0 || static_cast<uint64_t>(p) + kPageSize > size_ ||
+        reserved_.count(p) != 0 || reserved_.count(p - kPageSize) != 0 ||
+        takenFromFile_.count(p) != 0)
+        return false;
+    *bytes = readPage(p);
+    return bytes->find_first_not_of('\0', 4) == std::string::npos;
+}
+
+void PageFile::adoptFreeList(uint32_t head) {
+    PageBytes bytes;
+    if (head != 0 && !looksFree(head, &bytes)) throw Corrupt("free-page list names a page in use");
+    freeHead_ = head;
+}
+
 bool PageFile::takeFromFile(uint32_t* page) {
     uint32_t p = freeHead_;
-    bool looksFree = p >= kHeaderSize && p % kPageSize == 0 &&
-                     static_cast<uint64_t>(p) + kPageSize <= size_ && reserved_.count(p) == 0 &&
-                     reserved_.count(p - kPageSize) == 0 && takenFromFile_.count(p) == 0;
     PageBytes bytes;
-    if (looksFree) {
-        bytes = readPage(p);
-        looksFree = bytes.find_first_not_of('\0', 4) == std::string::npos;
-    }
-    headChanged_ = true;
-    if (!looksFree) {
-        freeHead_ = 0;  // the rest of a damaged list is dropped
-        return false;
-    }
+    if (!looksFree(p, &bytes)) throw Corrupt("free-page list names a page in use");
     takenFromFile_.insert(p);
     freeHead_ = getLe32(bytes.data());
+    headChanged_ = true;
     *page = p;
     return true;
 }

@@ -10,10 +10,10 @@
 // The free-page list: the pages freed since the last writeFreeList() are held in memory, newest
 // first, each with the head before it as its successor. When that list is empty, a page is
 // taken from the list in the file: the head adopted when the bag was opened, its successor read
-// from the page's first 4 bytes. A page taken that way must look free (a page of the file past
-// the file header, no tag header, zeros after the link, not taken before); otherwise the rest
-// of the list is dropped and new pages go to the end of the file, so a damaged list can never
-// hand out a page that is in use.
+// from the page's first 4 bytes. A page taken that way, and the head when it is adopted, must
+// look free (a page of the file past the file header, no tag header, zeros after the link, not
+// taken before); otherwise the list is damaged (Corrupt), so it can never hand out a page that is
+// in use.
 //
 // Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
 // bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
@@ -65,8 +65,9 @@ class PageFile {
     // Pages handed to writePage() so far (tests: a change that touches no page writes none).
     uint64_t pageWrites() const { return pageWrites_; }
     uint32_t freeHead() const { return freeHead_; }
-    // Takes over the list stored in the file (the head at offset 4) when the bag is opened.
-    void adoptFreeList(uint32_t head) { freeHead_ = head; }
+    // Takes over the list stored in the file (the head at offset 4) when the bag is opened, after
+    // its tag headers are reserved. Throws Corrupt when the head does not look free.
+    void adoptFreeList(uint32_t head);
     // Pages that a list in the file may never hand out (tag headers).
     void reserve(uint32_t offset) { reserved_.insert(offset); }
 
@@ -83,6 +84,7 @@ class PageFile {
     void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
     uint32_t nextAvailable();
     bool takeFromFile(uint32_t* page);
+    bool looksFree(uint32_t page, PageBytes* bytes);
 
     std::unique_ptr<io::File> file_;
     std::map<uint32_t, PageBytes> held_;

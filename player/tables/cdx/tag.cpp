@@ -12,10 +12,13 @@ Tag::Tag(PageFile& file, std::string name, uint32_t headerOffset, TagHeader head
       header_(std::move(header)) {}
 
 std::string Tag::keyOf(std::string_view record) const {
-    std::string_view field;
-    if (keyColumn_ >= 0 && keyOffset_ <= record.size())
-        field = record.substr(keyOffset_, keyWidth_);
-    return makeKey(field, header_.keyLength, pad(), header_.ignoreCase);
+    std::string key;
+    makeRecordKey(key, field_, keyType_, header_.keyLength, header_.ignoreCase, record);
+    return key;
+}
+
+rt::Value Tag::keyValueOf(std::string_view record) const {
+    return recordKeyValue(field_, keyType_, header_.keyLength, header_.ignoreCase, record);
 }
 
 DecodedLeaf Tag::readLeaf(uint32_t offset) {
@@ -24,15 +27,53 @@ DecodedLeaf Tag::readLeaf(uint32_t offset) {
     return decodeLeaf(p, header_.keyLength, pad());
 }
 
+namespace {
+
+size_t firstEntry(const DecodedInterior&) {
+    return 0;
+}
+
+size_t lastEntry(const DecodedInterior& page) {
+    return page.entries.size() - 1;
+}
+
+// The first entry not less than the pair; past every entry, the last.
+size_t entryFor(const DecodedInterior& page, std::string_view key, uint32_t recno) {
+    size_t i = firstNotLess(page.entries, key, recno);
+    return i == page.entries.size() ? i - 1 : i;
+}
+
+}  // namespace
+
+uint32_t Tag::descend(const Choose& choose, DecodedLeaf* leaf) {
+    uint32_t offset = header_.root;
+    KeyEntry expect;  // the parent's entry for the page being read
+    for (int depth = 0; depth < kMaxLevels; ++depth) {
+        PageBytes p = file_.readPage(offset);
+        const uint16_t attributes = getLe16(p.data());
+        if (depth > 0 && (attributes & kAttrRoot) != 0) throw Corrupt("a root below the root");
+        if (attributes & kAttrLeaf) {
+            *leaf = decodeLeaf(p, header_.keyLength, pad());
+            if (depth > 0 && (leaf->entries.empty() || !(leaf->entries.back() == expect)))
+                throw Corrupt("a leaf does not end with its parent's entry");
+            return offset;
+        }
+        DecodedInterior d = decodeInterior(p, header_.keyLength);
+        const InteriorEntry& last = d.entries.back();
+        if (depth > 0 && (last.key != expect.key || last.recno != expect.recno))
+            throw Corrupt("a page does not end with its parent's entry");
+        const InteriorEntry& e = d.entries[choose(d)];
+        expect.key = e.key;
+        expect.recno = e.recno;
+        offset = e.child;
+    }
+    throw Corrupt("tree deeper than 64 levels");
+}
+
 uint32_t Tag::keyCount() {
     // The leftmost leaf, then along the right links.
-    uint32_t offset = header_.root;
-    for (int depth = 0;; ++depth) {
-        if (depth >= kMaxLevels) throw Corrupt("tree deeper than 64 levels");
-        PageBytes p = file_.readPage(offset);
-        if (getLe16(p.data()) & kAttrLeaf) break;
-        offset = decodeInterior(p, header_.keyLength).entries.front().child;
-    }
+    DecodedLeaf first;
+    uint32_t offset = descend(firstEntry, &first);
     uint32_t total = 0;
     uint32_t steps = 0;
     while (offset != kNoPage) {
@@ -48,36 +89,10 @@ uint32_t Tag::keyCount() {
 
 // --- TagCursor ---------------------------------------------------------------------------
 
-uint32_t TagCursor::descend(Edge edge) {
-    uint32_t offset = tag_->root();
-    for (int depth = 0; depth < kMaxLevels; ++depth) {
-        PageBytes p = tag_->file().readPage(offset);
-        if (getLe16(p.data()) & kAttrLeaf) return offset;
-        DecodedInterior d = decodeInterior(p, tag_->keyLength());
-        offset = edge == Edge::First ? d.entries.front().child : d.entries.back().child;
-    }
-    throw Corrupt("tree deeper than 64 levels");
-}
-
-uint32_t TagCursor::descendTo(std::string_view key, uint32_t recno) {
-    uint32_t offset = tag_->root();
-    for (int depth = 0; depth < kMaxLevels; ++depth) {
-        PageBytes p = tag_->file().readPage(offset);
-        if (getLe16(p.data()) & kAttrLeaf) return offset;
-        DecodedInterior d = decodeInterior(p, tag_->keyLength());
-        // The first entry not less than the pair; past every entry: the last child.
-        size_t lo = 0, hi = d.entries.size();
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareKeys(d.entries[mid].key, d.entries[mid].recno, key, recno) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo == d.entries.size()) lo = d.entries.size() - 1;
-        offset = d.entries[lo].child;
-    }
-    throw Corrupt("tree deeper than 64 levels");
+bool TagCursor::descendInto(const Tag::Choose& choose) {
+    leafOffset_ = tag_->descend(choose, &leaf_);
+    generation_ = tag_->generation();
+    return !leaf_.entries.empty();
 }
 
 bool TagCursor::load(uint32_t offset) {
@@ -118,7 +133,7 @@ bool TagCursor::stepLeft() {
 
 bool TagCursor::first() {
     valid_ = false;
-    if (!load(descend(Edge::First)) && !stepRight()) return false;
+    if (!descendInto(firstEntry) && !stepRight()) return false;
     index_ = 0;
     settle();
     return true;
@@ -126,7 +141,7 @@ bool TagCursor::first() {
 
 bool TagCursor::last() {
     valid_ = false;
-    if (load(descend(Edge::Last)))
+    if (descendInto(lastEntry))
         index_ = static_cast<uint32_t>(leaf_.entries.size() - 1);
     else if (!stepLeft())
         return false;
@@ -166,15 +181,8 @@ bool TagCursor::previous() {
 
 bool TagCursor::seek(std::string_view key, uint32_t recno) {
     valid_ = false;
-    load(descendTo(key, recno));
-    size_t lo = 0, hi = leaf_.entries.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (compareKeys(leaf_.entries[mid].key, leaf_.entries[mid].recno, key, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    descendInto([&](const DecodedInterior& page) { return entryFor(page, key, recno); });
+    size_t lo = firstNotLess(leaf_.entries, key, recno);
     if (lo < leaf_.entries.size()) {
         index_ = static_cast<uint32_t>(lo);
     } else if (!stepRight()) {

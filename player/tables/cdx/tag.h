@@ -7,10 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "player/runtime/value.h"
+#include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key.h"
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/leaf_codec.h"
 #include "player/tables/cdx/page_file.h"
 #include "player/tables/cdx/tag_header.h"
@@ -32,17 +36,13 @@ class Tag {
     char pad() const { return keyType_ == 'C' ? ' ' : '\0'; }
     char keyType() const { return keyType_; }
     void setKeyType(char t) { keyType_ = t; }
-    // Offset of the key's column in the record and its width; set when the key names a field.
-    int keyColumn() const { return keyColumn_; }
-    uint32_t keyColumnOffset() const { return keyOffset_; }
-    uint32_t keyColumnWidth() const { return keyWidth_; }
-    void setKeyColumn(int index, uint32_t offset, uint32_t width) {
-        keyColumn_ = index;
-        keyOffset_ = offset;
-        keyWidth_ = width;
-    }
-    // The key of a record (its whole bytes): the column's bytes cut and padded to L.
+    // The field the key names, with its place in the record; set when the key names a field.
+    const KeyField& keyField() const { return field_; }
+    void setKeyField(KeyField f) { field_ = std::move(f); }
+    // The key of a record (its whole bytes), laid out for the key's type (key_value.h).
     std::string keyOf(std::string_view record) const;
+    // The key's value for ORDKEYVAL.
+    rt::Value keyValueOf(std::string_view record) const;
 
     PageFile& file() { return file_; }
     // Throws Corrupt when the page is no leaf or does not decode.
@@ -54,15 +54,20 @@ class Tag {
     // Keys counted over all leaves along the leaf level.
     uint32_t keyCount();
 
+    // Walks from the root to a leaf, taking at each interior page the entry `choose` picks, and
+    // returns the leaf's offset with the leaf decoded into *leaf. Each page below the root must
+    // end with the parent's entry that led to it and carry no root bit, so a child pointer into
+    // a page of another tag is damage (Corrupt), not a walk through that tag.
+    using Choose = std::function<size_t(const DecodedInterior& page)>;
+    uint32_t descend(const Choose& choose, DecodedLeaf* leaf);
+
   private:
     PageFile& file_;
     std::string name_;
     uint32_t headerOffset_;
     TagHeader header_;
     char keyType_ = 'C';
-    int keyColumn_ = -1;
-    uint32_t keyOffset_ = 0;
-    uint32_t keyWidth_ = 0;
+    KeyField field_;
     uint64_t generation_ = 0;
 };
 
@@ -88,9 +93,8 @@ class TagCursor {
     uint32_t keyNumber();
 
   private:
-    enum class Edge { First, Last };
-    uint32_t descend(Edge edge);
-    uint32_t descendTo(std::string_view key, uint32_t recno);
+    // Descends with `choose` and stands in the leaf reached; false when it holds no key.
+    bool descendInto(const Tag::Choose& choose);
     bool load(uint32_t offset);
     bool stepRight();
     bool stepLeft();

@@ -26,6 +26,11 @@ EditNode& TreeEditor::node(uint32_t offset) {
     n->right = head.right;
     if (head.attributes & kAttrLeaf) {
         DecodedLeaf d = decodeLeaf(page, tag_.keyLength(), tag_.pad());
+        // Packed again with count fields this narrow, the keys' dup and trail counts could
+        // overflow them: such a leaf cannot be changed correctly.
+        const uint8_t need = static_cast<uint8_t>(binaryDigits(tag_.keyLength()));
+        if (d.params.dupBits < need || d.params.trailBits < need)
+            throw Corrupt("leaf count fields narrower than the key length needs");
         n->leaf = true;
         n->params = d.params;
         n->keys = std::move(d.entries);
@@ -70,14 +75,23 @@ void TreeEditor::markUnused(EditNode& n) {
     unusedOrder_.push_back(n.offset);
 }
 
+EditNode& TreeEditor::sibling(EditNode& n, uint32_t offset, bool toTheRight) {
+    // A neighbour reached through a link must link back and be of the same kind, so a damaged
+    // link never leads a change into a page of another level or another tag.
+    EditNode& s = node(offset);
+    if (s.leaf != n.leaf || s.root || (toTheRight ? s.left : s.right) != n.offset)
+        throw Corrupt("sibling links disagree");
+    return s;
+}
+
 void TreeEditor::unlink(EditNode& n) {
     if (n.left != kNoPage) {
-        EditNode& l = node(n.left);
+        EditNode& l = sibling(n, n.left, false);
         l.right = n.right;
         l.dirty = true;
     }
     if (n.right != kNoPage) {
-        EditNode& r = node(n.right);
+        EditNode& r = sibling(n, n.right, true);
         r.left = n.left;
         r.dirty = true;
     }
@@ -85,13 +99,13 @@ void TreeEditor::unlink(EditNode& n) {
 }
 
 void TreeEditor::linkAfter(EditNode& after, EditNode& n) {
-    n.left = after.offset;
-    n.right = after.right;
     if (after.right != kNoPage) {
-        EditNode& r = node(after.right);
+        EditNode& r = sibling(after, after.right, true);
         r.left = n.offset;
         r.dirty = true;
     }
+    n.left = after.offset;
+    n.right = after.right;
     after.right = n.offset;
     after.dirty = n.dirty = true;
 }
@@ -105,12 +119,22 @@ void TreeEditor::setEntry(EditNode& parent, size_t i, EditNode& child) {
     parent.dirty = true;
 }
 
-TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves) {
+void TreeEditor::checkChild(const InteriorEntry& entry, const EditNode& child) {
+    // A child must end with its parent's entry: a pointer into a page of another tag (the
+    // directory, say) is damage, not a place to put keys.
+    if (child.root || child.count() == 0 || child.lastKey() != entry.key ||
+        child.lastRecno() != entry.recno)
+        throw Corrupt("a child does not end with its parent's entry");
+}
+
+TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves,
+                                    size_t changed) {
     if (last >= first + 3) throw std::logic_error("a balancing group of more than three pages");
     Group out;
     for (size_t i = first; i <= last; ++i) {
         EditNode& n = node(parent.entries[i].child);
         if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
+        if (i != changed) checkChild(parent.entries[i], n);
         if (out.n > 0 &&
             (out.pages[out.n - 1]->right != n.offset || n.left != out.pages[out.n - 1]->offset))
             throw Corrupt("sibling links disagree with the parent");
@@ -125,33 +149,16 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
     for (int depth = 0; depth < kMaxLevels; ++depth) {
         EditNode& n = node(offset);
         if (n.leaf) return offset;
-        size_t lo = 0, hi = n.entries.size();
-        while (lo < hi) {
-            size_t mid = (lo + hi) / 2;
-            if (compareKeys(n.entries[mid].key, n.entries[mid].recno, key, recno) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        size_t lo = firstNotLess(n.entries, key, recno);
         if (lo == n.entries.size()) lo = n.entries.size() - 1;
         path.push_back({offset, lo});
-        offset = n.entries[lo].child;
+        const InteriorEntry& e = n.entries[lo];
+        offset = e.child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
+        checkChild(e, node(offset));
     }
     throw Corrupt("tree deeper than 64 levels");
-}
-
-size_t TreeEditor::lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const {
-    size_t lo = 0, hi = leaf.keys.size();
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (compareKeys(leaf.keys[mid].key, leaf.keys[mid].recno, key, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
 }
 
 bool TreeEditor::add(std::string_view key, uint32_t recno) {
@@ -159,7 +166,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
     const uint32_t probe = unique ? 0 : recno;
     std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, probe, path));
-    size_t p = lowerBound(leaf, key, probe);
+    size_t p = firstNotLess(leaf.keys, key, probe);
     if (p < leaf.keys.size() && leaf.keys[p].key == key && (unique || leaf.keys[p].recno == recno))
         return false;
     passUp(path, math_.insert(leaf, p, key, recno));
@@ -169,7 +176,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
 bool TreeEditor::remove(std::string_view key, uint32_t recno) {
     std::vector<Step>& path = path_;
     EditNode& leaf = node(descend(key, recno, path));
-    size_t p = lowerBound(leaf, key, recno);
+    size_t p = firstNotLess(leaf.keys, key, recno);
     if (p >= leaf.keys.size() || leaf.keys[p].key != key || leaf.keys[p].recno != recno)
         return false;
     passUp(path, math_.erase(leaf, p));

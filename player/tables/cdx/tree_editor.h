@@ -13,8 +13,9 @@
 // each parent entry holds its child's last key and record number, no page below the root is
 // empty, interior pages hold 1 to M entries and leaves fit their 488 bytes.
 //
-// Damage met on the way (a page that does not decode, links or kinds that disagree, a path
-// deeper than 64 levels) throws Corrupt; the caller then discards the held pages.
+// Damage met on the way (a page that does not decode, a child that does not end with its parent's
+// entry, links or kinds that disagree, a leaf whose count fields are too narrow to pack its keys
+// again, a path deeper than 64 levels) throws Corrupt; the caller then discards the held pages.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,8 @@ class TreeEditor {
     EditNode& newNode(bool leaf);
     void touch(EditNode& n);
     void markUnused(EditNode& n);
+    // The neighbour of n at offset, checked to link back to n.
+    EditNode& sibling(EditNode& n, uint32_t offset, bool toTheRight);
     // Joins the links around a page taken out of its level.
     void unlink(EditNode& n);
     // Links `n` in after `after`.
@@ -68,7 +71,6 @@ class TreeEditor {
 
     // The path of interior pages down to the leaf where the pair stands or would stand.
     uint32_t descend(std::string_view key, uint32_t recno, std::vector<Step>& path);
-    size_t lowerBound(const EditNode& leaf, std::string_view key, uint32_t recno) const;
     void passUp(const std::vector<Step>& path, ChangeReport report);
     void splitRoot();
     void emptyRoot(EditNode& root);
@@ -84,9 +86,11 @@ class TreeEditor {
         EditNode* const* begin() const { return pages; }
         EditNode* const* end() const { return pages + n; }
     };
+    // Throws Corrupt unless child ends with the parent's entry for it.
+    static void checkChild(const InteriorEntry& entry, const EditNode& child);
     // Reads the children first..last (at most three) of parent, checking that they link to
-    // each other.
-    Group group(EditNode& parent, size_t first, size_t last, bool leaves);
+    // each other and, but for the changed one, end with their entries.
+    Group group(EditNode& parent, size_t first, size_t last, bool leaves, size_t changed);
 
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();

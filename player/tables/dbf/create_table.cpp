@@ -74,10 +74,73 @@ std::string emptyTableBytes(const std::vector<ColumnSpec>& columns) {
     return b;
 }
 
+namespace {
+
+std::string specText(const std::string& name, char type, unsigned width, unsigned decimals) {
+    std::string t = name + ":" + std::string(1, type) + ":" + std::to_string(width);
+    if (decimals != 0) t += ":" + std::to_string(decimals);
+    return t;
+}
+
+std::string upperName(const std::string& name) {
+    std::string u;
+    for (char ch : name)
+        u.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch);
+    return u;
+}
+
+}  // namespace
+
+bool checkColumns(const std::vector<ColumnSpec>& columns, std::string& error) {
+    if (kHeaderSize + columns.size() * kDescriptorSize + 1 > 0xFFFF) {
+        error = "too many columns for a header of at most 65,535 bytes";
+        return false;
+    }
+    const std::string bytes = emptyTableBytes(columns);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    TableLayout layout;
+    if (parseHeader(b, layout) != LayoutFault::None) {
+        error = "the engine refuses the header";
+        return false;
+    }
+    const LayoutFault fault = parseDescriptors(b + kHeaderSize, bytes.size() - kHeaderSize, layout);
+    const size_t taken = layout.columns.size();
+    if (fault == LayoutFault::TooWide) {
+        error = "the record would be longer than 65,535 bytes";
+        return false;
+    }
+    if (fault != LayoutFault::None) {
+        const ColumnSpec& c = columns[taken];
+        error = "the engine refuses column " + specText(c.name, c.type, c.width, c.decimals) +
+                " (its type letter or width)";
+        return false;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnSpec& want = columns[i];
+        const Column& got = layout.columns[i];
+        if (got.name != upperName(want.name) || got.type != want.type || got.width != want.width ||
+            got.decimals != want.decimals || !got.isField) {
+            error = "the engine would read column " +
+                    specText(want.name, want.type, want.width, want.decimals) + " as " +
+                    specText(got.name, got.type, got.width, got.decimals);
+            return false;
+        }
+        for (size_t k = 0; k < i; ++k)
+            if (layout.columns[k].name == got.name) {
+                error = "column name " + got.name + " given twice";
+                return false;
+            }
+    }
+    return true;
+}
+
 bool createTable(const std::string& path, const std::vector<ColumnSpec>& columns,
                  std::string& error) {
+    if (!checkColumns(columns, error)) return false;
+    io::FileSystem& fs = io::fileSystem();
+    const bool existed = fs.resolve(path).has_value();
     int os = 0;
-    std::unique_ptr<io::File> f = io::fileSystem().open(path, io::OpenMode::CreateExclusive, &os);
+    std::unique_ptr<io::File> f = fs.open(path, io::OpenMode::CreateExclusive, &os);
     if (!f) {
         error = "cannot create " + path + " (OS code " + std::to_string(os) + ")";
         return false;
@@ -85,6 +148,9 @@ bool createTable(const std::string& path, const std::vector<ColumnSpec>& columns
     std::string bytes = emptyTableBytes(columns);
     if (f->write(0, bytes.data(), bytes.size()) != bytes.size() || !f->sync()) {
         error = "cannot write " + path;
+        const std::string written = f->path();
+        f.reset();
+        if (!existed) fs.remove(written);  // a file of our own making goes again
         return false;
     }
     return true;

@@ -23,7 +23,14 @@ bool parseColumnSpec(const std::string& text, ColumnSpec& out, std::string& erro
 // terminator, end byte. Widths are stored as given (C widths above 255 use byte 17).
 std::string emptyTableBytes(const std::vector<ColumnSpec>& columns);
 
-// Creates (or empties) `path` and writes the empty table. False with a message on failure.
+// Whether the engine reads the table these columns make exactly as given: each type letter,
+// width and decimals taken as declared, each name as given (upper-cased) and only once, the
+// record at most 65,535 bytes long. False with a message naming what would differ.
+bool checkColumns(const std::vector<ColumnSpec>& columns, std::string& error);
+
+// Creates (or empties) `path` and writes the empty table, after checkColumns. False with a
+// message on failure; columns that do not pass leave the file untouched, and a file that this
+// call created is removed again when it cannot be written.
 bool createTable(const std::string& path, const std::vector<ColumnSpec>& columns,
                  std::string& error);
 

@@ -93,6 +93,11 @@ LayoutFault parseDescriptors(const uint8_t* bytes, size_t size, TableLayout& out
 // The name rule: skip leading blanks, tabs, CR and LF, upper-case a to z, drop trailing blanks.
 std::string columnName(const uint8_t* descriptor);
 
+// Whether a record's byte 0 marks it deleted: "*", or "D" for a record stored scrambled.
+inline bool isDeletedMark(char flag) {
+    return flag == '*' || flag == 'D';
+}
+
 // The record count a file of `fileSize` bytes holds: whole records only.
 uint32_t recordCountFromSize(uint64_t fileSize, const TableLayout& layout);
 

@@ -200,15 +200,31 @@ bool Table::skip(long n) {
 
 bool Table::flushPending() {
     if (!changed_) return true;
-    if (!file_->writeRecord(recno_, buffer_)) return false;  // still pending: close tries again
+    // A record is written once: it stops being pending before the write, so that the close which
+    // follows a failed write (the error stop's, for one) does not fail on it a second time.
     changed_ = false;
-    if (appended_) {
-        appended_ = false;
-        index_->insertKeys(recno_, buffer_);
-    } else {
-        index_->replaceKeys(recno_, buffer_);
+    const bool appended = appended_;
+    appended_ = false;
+    if (!file_->writeRecord(recno_, buffer_)) {
+        dropFailedRecord(appended);
+        return false;
     }
+    if (appended)
+        index_->insertKeys(recno_, buffer_);
+    else
+        index_->replaceKeys(recno_, buffer_);
     return true;
+}
+
+void Table::dropFailedRecord(bool appended) {
+    // Only reached when the handler lets the operation go on. The record keeps whatever reached
+    // the file; an appended one that did not reach it whole is no record of the table.
+    bufferValid_ = false;
+    if (appended) count_ = std::min(count_, file_->countFromFileSize());
+    if (recno_ > count_) {
+        standAtEnd();
+        eof_ = true;
+    }
 }
 
 bool Table::append() {
@@ -258,7 +274,7 @@ void Table::markDeleted() {
 bool Table::isDeleted() {
     if (!positioned_) return false;
     loadBuffer();
-    return buffer_[0] == '*' || buffer_[0] == 'D';
+    return dbf::isDeletedMark(buffer_[0]);
 }
 
 std::string Table::readRecord(uint32_t n) {
@@ -279,12 +295,11 @@ std::string Table::currentRecord() {
 // ---- header, emptying, close --------------------------------------------------------------
 
 bool Table::writeHeaderNow() {
-    // Only whole records written to the file count, so a record whose write failed never
-    // appears as a record of zeros behind the last good one.
-    const uint32_t count = std::min(count_, file_->countFromFileSize());
-    if (!file_->writeHeader(count, production_)) return false;
+    // Tried once, like a record. Only whole records written to the file count, so a record whose
+    // write failed never appears as a record of zeros behind the last good one.
     headerDue_ = false;
-    return true;
+    const uint32_t count = std::min(count_, file_->countFromFileSize());
+    return file_->writeHeader(count, production_);
 }
 
 void Table::writeHeader() {
@@ -294,8 +309,8 @@ void Table::writeHeader() {
 bool Table::zap() {
     if (!flushPending()) return false;
     count_ = 0;
+    headerDue_ = false;
     bool ok = file_->writeHeader(0, production_);
-    if (ok) headerDue_ = false;
     standAtEnd();
     bof_ = eof_ = true;
     index_->rebuildEmpty();

@@ -3,7 +3,8 @@
 // Invariant: the table stands either on a real record (positioned, 1 <= recno <= count) or at
 // the end-of-file position (recno = count + 1, buffer = the blank record). The buffer of a real
 // record is read from the file the first time it is needed. A changed buffer is the pending
-// record; it is written, and its keys kept, before any move, append, emptying and at close.
+// record; it is written, and its keys kept, before any move, append, emptying and at close. A
+// record or header write is tried once: one that failed is not pending any more.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +81,7 @@ class Table final : public IndexHost {
 
   private:
     bool flushPending();
+    void dropFailedRecord(bool appended);
     void standOn(uint32_t n);
     void standAtEnd();
     bool loadBuffer();

@@ -1,8 +1,10 @@
 #include "tests/dbf/support/table_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,17 @@ std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<R
     b += records;
     if (endByte) b += '\x1A';
     return b;
+}
+
+int runCommand(const std::string& command, std::string* output) {
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    output->clear();
+    while (size_t n = std::fread(buf, 1, sizeof buf, p))
+        output->append(buf, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void resetEngine() {

@@ -67,6 +67,10 @@ std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<R
                      const std::string& records = "", bool endByte = true,
                      uint32_t storedCount = 0);
 
+// Runs a command line as another process: its exit status (-1 when it did not exit) and, in
+// *output, what it wrote to standard output and standard error.
+int runCommand(const std::string& command, std::string* output);
+
 // Every table setting back to its default, every work area emptied, the date fixed.
 void resetEngine();
 

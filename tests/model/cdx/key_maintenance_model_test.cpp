@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 
+#include "player/tables/cdx/key_value.h"
 #include "player/tables/cdx/tag.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/seed.h"
@@ -22,10 +23,10 @@
 namespace velmora::tables::cdx::testing {
 namespace {
 
-// A table of one text field NOME whose records can be changed and emptied.
+// A table of one field NOME, text or numeric, whose records can be changed and emptied.
 class ModelTable final : public KeySource {
   public:
-    explicit ModelTable(uint32_t width) : width_(width) {}
+    ModelTable(uint32_t width, char type) : width_(width), type_(type) {}
     uint32_t count() const override { return static_cast<uint32_t>(values_.size()); }
     bool forEach(const Visit& visit) override {
         for (size_t i = 0; i < values_.size(); ++i)
@@ -35,8 +36,9 @@ class ModelTable final : public KeySource {
     std::vector<dbf::Column> columns() const {
         dbf::Column c;
         c.name = "NOME";
-        c.type = 'C';
+        c.type = type_;
         c.width = width_;
+        c.decimals = type_ == 'N' ? 2 : 0;
         c.offset = 1;
         return {c};
     }
@@ -51,6 +53,7 @@ class ModelTable final : public KeySource {
         return v;
     }
     uint32_t width_;
+    char type_;
     std::vector<std::string> values_;
 };
 
@@ -58,6 +61,7 @@ struct Param {
     uint32_t width;
     uint32_t ops;
     uint32_t seed;
+    char type = 'C';  // 'N': a numeric NOME with two decimals, 8-byte keys
 };
 
 // Values with long shared prefixes, trailing blanks and all-blank ones, from a small alphabet
@@ -72,17 +76,36 @@ std::string randomValue(std::mt19937& rng, uint32_t width) {
     return s;
 }
 
+// Numbers with two decimals written right-aligned in the width: negatives, zero (also as
+// "-0.00" and blanks) and a small set of values so that equal keys occur.
+std::string randomNumber(std::mt19937& rng, uint32_t width) {
+    if (rng() % 10 == 0) return rng() % 2 == 0 ? "-0.00" : "";
+    double v = rng() % 3 == 0 ? static_cast<double>(rng() % 7) - 3
+                              : (static_cast<double>(rng() % 2000001) - 1000000) / 100.0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*.2f", static_cast<int>(width), v);
+    return buf;
+}
+
+std::string randomValue(std::mt19937& rng, const Param& p) {
+    if (p.type == 'N') return randomNumber(rng, p.width);
+    return randomValue(rng, p.width);
+}
+
 class KeyMaintenanceModel : public ::testing::TestWithParam<Param> {
   protected:
     void SetUp() override {
         const Param& p = GetParam();
-        table_ = std::make_unique<ModelTable>(p.width);
+        table_ = std::make_unique<ModelTable>(p.width, p.type);
         spec_.name = "NOME";
         spec_.keyText = "nome";
-        spec_.keyLength = std::min<uint32_t>(p.width, 240);
+        spec_.keyType = p.type;
+        spec_.keyLength = p.type == 'N' ? 8 : std::min<uint32_t>(p.width, 240);
         spec_.keyColumn = 0;
         spec_.keyOffset = 1;
         spec_.keyWidth = p.width;
+        spec_.fieldType = p.type;
+        spec_.fieldDecimals = p.type == 'N' ? 2 : 0;
         data_ = std::make_shared<std::string>();
         bag_ = Bag::create(memFile(data_), "mem.cdx");
         bag_->addTag(spec_, table_.get());
@@ -90,6 +113,7 @@ class KeyMaintenanceModel : public ::testing::TestWithParam<Param> {
     }
     Tag& tag() { return *bag_->tags().front(); }
     std::string key(const std::string& value) {
+        if (spec_.keyType == 'N') return numberKey(std::strtod(value.c_str(), nullptr), 8);
         return makeKey(value, spec_.keyLength, ' ', false);
     }
     void reopen() {
@@ -150,7 +174,7 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
         const uint32_t n = table_->count();
         const uint32_t dice = rng() % 1000;
         if (n == 0 || dice < 560) {  // append
-            std::string v = randomValue(rng, p.width);
+            std::string v = randomValue(rng, p);
             table_->append(v);
             uint32_t recno = table_->count();
             section([&](TreeEditor& e) { ASSERT_TRUE(e.add(key(v), recno)) << when; });
@@ -158,7 +182,7 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
         } else if (dice < 860) {  // a key change
             uint32_t recno = 1 + rng() % n;
             std::string old = key(table_->value(recno));
-            std::string v = randomValue(rng, p.width);
+            std::string v = randomValue(rng, p);
             table_->set(recno, v);
             if (old == key(v)) continue;
             section([&](TreeEditor& e) {
@@ -170,7 +194,7 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
         } else if (dice < 930) {  // a pair held already, a pair not held: no page changes
             uint32_t recno = 1 + rng() % n;
             std::string held = key(table_->value(recno));
-            std::string absent = key(randomValue(rng, p.width));
+            std::string absent = key(randomValue(rng, p));
             if (model_.count({absent, recno}) != 0) continue;
             uint64_t before = bag_->pages().pageWrites();
             section([&](TreeEditor& e) {
@@ -191,10 +215,12 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
                 model_.erase(model_.find(all[i]));
                 if (i % 97 == 0) {
                     // The checker compares with the table: emptying keeps records without keys
-                    // until the end, so compare with the model alone here.
+                    // until the end, so it is given only the columns (for the key type) here.
                     bag_->pages().flush();
                     PageFile pages(memFile(std::make_shared<std::string>(*data_)));
-                    CheckReport r = checkBag(pages);
+                    auto cols = table_->columns();
+                    CheckTable typesOnly{nullptr, &cols};
+                    CheckReport r = checkBag(pages, &typesOnly);
                     ASSERT_TRUE(r.ok()) << when << " emptying\n" << joinFaults(r);
                 }
             }
@@ -217,15 +243,15 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
               << emptyings << " emptyings, " << reopenings << " reopenings\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, KeyMaintenanceModel,
-                         ::testing::Values(Param{1, 4000, 101}, Param{2, 4000, 102},
-                                           Param{4, 4000, 103}, Param{10, 4000, 104},
-                                           Param{33, 4000, 105}, Param{60, 3000, 106},
-                                           Param{127, 3000, 107}, Param{128, 3000, 108},
-                                           Param{159, 2500, 109}, Param{240, 2500, 110}),
-                         [](const auto& info) {
-                             return "width" + std::to_string(info.param.width);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Widths, KeyMaintenanceModel,
+    ::testing::Values(Param{1, 4000, 101}, Param{2, 4000, 102}, Param{4, 4000, 103},
+                      Param{10, 4000, 104}, Param{33, 4000, 105}, Param{60, 3000, 106},
+                      Param{127, 3000, 107}, Param{128, 3000, 108}, Param{159, 2500, 109},
+                      Param{240, 2500, 110}, Param{12, 6000, 111, 'N'}),
+    [](const auto& info) {
+        return (info.param.type == 'N' ? "numeric" : "width") + std::to_string(info.param.width);
+    });
 
 }  // namespace
 }  // namespace velmora::tables::cdx::testing
