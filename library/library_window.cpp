@@ -64,8 +64,8 @@ void releaseAndHandBack() {
 
 // The page of Tab_1 changed: its view gets the focus (asked twice, as the window always has).
 void focusShownPage() {
-    const int64_t page = kit::asInt(kit::GETPROPERTY(kLibraryWindow, "Tab_1", "Value"));
-    const std::string view = "Browse_" + std::to_string(page);
+    const int64_t page = kit::asInt(kit::GETPROPERTY(kLibraryWindow, kTabs, "Value"));
+    const std::string view = kViewPrefix + std::to_string(page);
     kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
 }
@@ -121,7 +121,7 @@ kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* head
 void defineTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
     kit::TabSpec tab;
-    tab.name = "Tab_1";
+    tab.name = kTabs;
     tab.col = 4;
     tab.row = 4;
     tab.width = 685;
@@ -132,13 +132,13 @@ void defineTabs(rt::ProcScope& frame) {
 
     frame.setLine(__LINE__);
     kit::BEGINTABPAGE("Name Songs", "Bmp/der.bmp");
-    kit::DEFINEBROWSE(browseSpec("Browse_1", "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
+    kit::DEFINEBROWSE(browseSpec(kNameView, "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
                       kLibraryWindow);
     kit::ENDTABPAGE();
 
     frame.setLine(__LINE__);
     kit::BEGINTABPAGE("Location Songs", "Bmp/izq.bmp");
-    kit::DEFINEBROWSE(browseSpec("Browse_2", "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
+    kit::DEFINEBROWSE(browseSpec(kPathView, "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
                       kLibraryWindow);
     kit::ENDTABPAGE();
     kit::ENDTAB();
@@ -154,9 +154,10 @@ void defineButtons(rt::ProcScope& frame) {
         std::function<void()> action;
     };
     const ButtonDef buttons[] = {
-        {"btn_read", 88, "Files Import", "Bmp/NewX.bmp", "Mp3 Files Import", [] { F_IMPORTAR(); }},
-        {"btn_eras", 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
-        {"btn_sair", 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
+        {kImportButton, 88, "Files Import", "Bmp/NewX.bmp", "Mp3 Files Import",
+         [] { F_IMPORTAR(); }},
+        {kEraseButton, 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
+        {kExitButton, 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
     };
     frame.setLine(__LINE__);
     for (const ButtonDef& d : buttons) {
@@ -203,9 +204,9 @@ void defineWindow(rt::ProcScope& frame) {
 // Step 6: the focus passes Browse_2 and Browse_1 and stays with the tab control.
 void focusTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
-    kit::DOMETHOD(kLibraryWindow, "Browse_2", "SetFocus");
-    kit::DOMETHOD(kLibraryWindow, "Browse_1", "SetFocus");
-    kit::DOMETHOD(kLibraryWindow, "Tab_1", "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kTabs, "SetFocus");
 }
 
 // The window is open already: take the tables again (the caller has closed them), reload both
@@ -216,8 +217,8 @@ void reopen(rt::ProcScope& frame) {
     openTables(frame);
     prepareRun(frame);
     frame.setLine(__LINE__);
-    kit::DOMETHOD(kLibraryWindow, "Browse_2", "Refresh");
-    kit::DOMETHOD(kLibraryWindow, "Browse_1", "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "Refresh");
     kit::DOMETHOD(kLibraryWindow, "Restore");
 }
 

@@ -4,6 +4,7 @@
 #include "player/callback_block.h"
 #include "player/command_hooks.h"
 #include "player/commands/song_tables.h"
+#include "player/names/main_window.h"
 #include "player/native_calls.h"
 #include "player/notify_menu.h"
 
@@ -50,32 +51,35 @@ struct ButtonDef {
 };
 
 void mediaMethod(const char* method) {
-    kit::DOMETHOD(kMainWindow, "Player_1", method);
+    kit::DOMETHOD(kMainWindow, kPlayer, method);
 }
 
 void openLibrary() {
     // The library window takes the tables over; until it exists the tables stay open.
-    if (!hasCommand("APOYOX")) return;
+    if (!windowCommands().APOYOX) return;
     commands::CLOSEBASEX();
-    runCommand("APOYOX");
+    runCommand(&WindowCommands::APOYOX);
 }
 
 void defineButtons(int line) {
     // Button_D10 is created before Button_D09, so the tab order runs ... D08, D10, D09.
     const ButtonDef buttons[] = {
-        {"Button_D01", 187, 116, "Bmp/Play.bmp", "Play Song Mp3", [] { runCommand("PRIMERO"); }},
-        {"Button_D02", 222, 116, "Bmp/Reverse.bmp", "Previous Song Mp3",
-         [] { runCommand("ANTERIOR"); }},
-        {"Button_D03", 257, 116, "Bmp/Forward.bmp", "Next Song Mp3",
-         [] { runCommand("SIGUIENTE"); }},
-        {"Button_D04", 292, 116, "Bmp/Final.bmp", "Last Song Mp3", [] { runCommand("ULTIMO"); }},
-        {"Button_D05", 327, 116, "Bmp/Stop.bmp", "Stop Song Mp3", [] { mediaMethod("Stop"); }},
-        {"Button_D06", 362, 116, "Bmp/Pause.bmp", "Continue Song Mp3",
+        {kPlayButton, 187, 116, "Bmp/Play.bmp", "Play Song Mp3",
+         [] { runCommand(&WindowCommands::PRIMERO); }},
+        {kPreviousButton, 222, 116, "Bmp/Reverse.bmp", "Previous Song Mp3",
+         [] { runCommand(&WindowCommands::ANTERIOR); }},
+        {kNextButton, 257, 116, "Bmp/Forward.bmp", "Next Song Mp3",
+         [] { runCommand(&WindowCommands::SIGUIENTE); }},
+        {kLastButton, 292, 116, "Bmp/Final.bmp", "Last Song Mp3",
+         [] { runCommand(&WindowCommands::ULTIMO); }},
+        {kStopButton, 327, 116, "Bmp/Stop.bmp", "Stop Song Mp3", [] { mediaMethod("Stop"); }},
+        {kContinueButton, 362, 116, "Bmp/Pause.bmp", "Continue Song Mp3",
          [] { mediaMethod("Resume"); }},
-        {"Button_D07", 28, 18, "Bmp/Open.bmp", "Search Song Mp3", openLibrary},
-        {"Button_D08", 60, 18, "Bmp/About.bmp", "About ...", [] { runCommand("ABOUT_EN"); }},
-        {"Button_D10", 412, 16, "Bmp/Minimize.bmp", "Minimize Player Mp3", minimizeToNotifyArea},
-        {"Button_D09", 442, 16, "Bmp/Exit.bmp", "Exit Player Mp3", FINALPROGRAM},
+        {kOpenLibraryButton, 28, 18, "Bmp/Open.bmp", "Search Song Mp3", openLibrary},
+        {kAboutButton, 60, 18, "Bmp/About.bmp", "About ...",
+         [] { runCommand(&WindowCommands::ABOUT_EN); }},
+        {kMinimizeButton, 412, 16, "Bmp/Minimize.bmp", "Minimize Player Mp3", minimizeToNotifyArea},
+        {kExitButton, 442, 16, "Bmp/Exit.bmp", "Exit Player Mp3", FINALPROGRAM},
     };
     for (const ButtonDef& b : buttons) {
         kit::ImageButtonSpec s;
@@ -99,7 +103,7 @@ void defineButtons(int line) {
 void defineLabels(rt::ProcScope& main) {
     main.setLine(__LINE__);
     kit::LabelSpec marquee;
-    marquee.name = "LbMucaAtual";
+    marquee.name = kMarqueeLabel;
     marquee.col = 140;
     marquee.row = 68;
     marquee.width = 294;
@@ -112,7 +116,7 @@ void defineLabels(rt::ProcScope& main) {
 
     main.setLine(__LINE__);
     kit::ImageSpec picture;
-    picture.name = "image01";
+    picture.name = kBackgroundPicture;
     picture.col = -1;
     picture.row = 0;
     picture.width = 500;
@@ -123,7 +127,7 @@ void defineLabels(rt::ProcScope& main) {
 
     main.setLine(__LINE__);
     kit::PlayerSpec player;
-    player.name = "Player_1";
+    player.name = kPlayer;
     player.noPlayBar = true;
     kit::DEFINEPLAYER(player, kMainWindow);
 }
@@ -131,7 +135,7 @@ void defineLabels(rt::ProcScope& main) {
 void defineVolume(rt::ProcScope& main) {
     main.setLine(__LINE__);
     kit::SliderSpec slider;
-    slider.name = "slider_1";
+    slider.name = kVolumeSlider;
     slider.col = 30;
     slider.row = 116;
     slider.width = 118;
@@ -139,7 +143,7 @@ void defineVolume(rt::ProcScope& main) {
     slider.minimum = 0;
     slider.maximum = 10;
     slider.tooltip = "Change volume of sound";
-    slider.onEndMovement = mainBlock(__LINE__, [] { runCommand("SLIDER1_CHANGE"); });
+    slider.onEndMovement = mainBlock(__LINE__, [] { runCommand(&WindowCommands::SLIDER1_CHANGE); });
     slider.vertical = false;
     slider.ticks = true;
     slider.background = kit::Rgb{66, 69, 74};
@@ -147,7 +151,7 @@ void defineVolume(rt::ProcScope& main) {
 
     main.setLine(__LINE__);
     kit::LabelSpec level;
-    level.name = "LabelSli";
+    level.name = kVolumeLabel;
     level.col = 158;
     level.row = 116;
     level.width = 20;
@@ -174,13 +178,13 @@ void defineMainWindow(rt::ProcScope& main) {
     defineVolume(main);
 
     main.setLine(__LINE__);
-    kit::SETHANDCURSOR(kit::GETCONTROLHANDLE("Button_D01", kMainWindow));
+    kit::SETHANDCURSOR(kit::GETCONTROLHANDLE(kPlayButton, kMainWindow));
 
     main.setLine(__LINE__);
     kit::TimerSpec timer;
-    timer.name = "Timer_Abertura";
+    timer.name = kOpeningTimer;
     timer.intervalMs = 100;
-    timer.action = mainBlock(__LINE__, [] { runCommand("EFEITO_ABERTURA"); });
+    timer.action = mainBlock(__LINE__, [] { runCommand(&WindowCommands::EFEITO_ABERTURA); });
     kit::DEFINETIMER(timer, kMainWindow);
 
     main.setLine(__LINE__);

@@ -4,6 +4,7 @@
 #include "kit/facade.h"
 #include "kit/waits.h"
 #include "player/commands/start_up.h"
+#include "player/names/main_window.h"
 #include "player/playback/media.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/library.h"
@@ -51,7 +52,7 @@ rt::Value EFEITO_ABERTURA() {
     }
 
     frame.setLine(__LINE__);
-    kit::SETPROPERTY(kMainWindow, "LbMucaAtual", "Value", kit::Value(shown));
+    kit::SETPROPERTY(kMainWindow, kMarqueeLabel, "Value", kit::Value(shown));
     return rt::Value();
 }
 
