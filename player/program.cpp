@@ -3,28 +3,22 @@
 #include <QApplication>
 #include <string>
 
+#include "about/about_window.h"
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
+#include "library/install.h"
 #include "player/command_hooks.h"
 #include "player/commands/start_up.h"
 #include "player/kit_host.h"
 #include "player/main_window.h"
+#include "player/native_calls.h"
 #include "player/notify_menu.h"
-#include "player/runtime/call_stack.h"
-#include "player/tables/workarea/index_layer.h"
-#ifdef VELMORA_HAVE_PLAYBACK
 #include "player/playback/marquee.h"
 #include "player/playback/playing_loop.h"
 #include "player/playback/stepping.h"
 #include "player/playback/volume.h"
-#endif
-#ifdef VELMORA_HAVE_ABOUT
-#include "about/about_window.h"
-#endif
-#ifdef VELMORA_HAVE_LIBRARY
-#include "library/install.h"
-#include "player/native_calls.h"
-#endif
+#include "player/runtime/call_stack.h"
+#include "player/tables/workarea/index_layer.h"
 
 namespace velmora::player {
 
@@ -44,22 +38,16 @@ struct ProgramName {
 // The commands behind the main window's buttons, its menu, its timer and its slider.
 void fillWindowCommands() {
     WindowCommands& c = windowCommands();
-#ifdef VELMORA_HAVE_PLAYBACK
     c.PRIMERO = [] { playback::PRIMERO(); };
     c.ANTERIOR = [] { playback::ANTERIOR(); };
     c.SIGUIENTE = [] { playback::SIGUIENTE(); };
     c.ULTIMO = [] { playback::ULTIMO(); };
     c.EFEITO_ABERTURA = [] { playback::EFEITO_ABERTURA(); };
     c.SLIDER1_CHANGE = [] { playback::SLIDER1_CHANGE(); };
-#endif
-#ifdef VELMORA_HAVE_ABOUT
     c.ABOUT_EN = [] { about::ABOUT_EN(); };
-#endif
-#ifdef VELMORA_HAVE_LIBRARY
     // The library window's tooltip title goes through the player's native wrappers.
     library::installLibrary(callNative);
     c.APOYOX = library::APOYOX;
-#endif
 }
 
 }  // namespace

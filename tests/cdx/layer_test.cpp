@@ -449,7 +449,6 @@ TEST_F(LayerTest, DamagedPagesNeverHangAWalk) {
 }  // namespace
 }  // namespace velmora::tables
 
-#ifdef CDXTOOL_PATH
 namespace velmora::tables {
 namespace {
 
@@ -492,4 +491,3 @@ TEST_F(LayerTest, CdxtoolChecksAgainstTheTableAndDumpsKeysInOrder) {
 
 }  // namespace
 }  // namespace velmora::tables
-#endif

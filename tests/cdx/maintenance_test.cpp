@@ -486,7 +486,6 @@ TEST_F(MaintenanceTest, DirectoryKeysAreInsertedAndDeletedInPlace) {
 }  // namespace
 }  // namespace velmora::tables
 
-#ifdef DBFTOOL_PATH
 namespace velmora::tables {
 namespace {
 
@@ -525,4 +524,3 @@ TEST_F(MaintenanceTest, DbftoolAppendAndReplaceKeepTheBag) {
 
 }  // namespace
 }  // namespace velmora::tables
-#endif

@@ -115,7 +115,6 @@ TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
               nullptr);
 }
 
-#ifdef DBFTOOL_PATH
 int runTool(const std::string& args, std::string* out) {
     return testing::runCommand(std::string(DBFTOOL_PATH) + " " + args, out);
 }
@@ -166,7 +165,6 @@ TEST(FileLayerTest, ThisProcessIsRefusedWith32WhileAnotherHoldsTheTable) {
     DBCLOSEALL();
     testing::resetEngine();
 }
-#endif
 
 }  // namespace
 }  // namespace velmora::tables

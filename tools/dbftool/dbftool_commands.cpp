@@ -41,13 +41,9 @@ class Session {
     Session() {
         before_ = rt::setErrorHandler(
             [](const rt::ErrorRecord& e) -> rt::ErrorAnswer { throw ToolError(message(e)); });
-#ifdef VELMORA_HAVE_INDEX_LAYER
         tb::installIndexLayer();
-#endif
     }
-    ~Session() {
-        rt::setErrorHandler(std::move(before_));
-    }
+    ~Session() { rt::setErrorHandler(std::move(before_)); }
 
   private:
     rt::ErrorHandler before_;
