@@ -207,4 +207,11 @@ void RELEASEALLWINDOWS() {
     Kit::instance().releaseAll();
 }
 
+void setReleaseHook(Action hook) {
+    Kit::instance().setReleaseHook(std::move(hook));
+}
+void stopTimersAndHotKeys() {
+    Kit::instance().stopTimersAndHotKeys();
+}
+
 }  // namespace velmora::kit

@@ -68,4 +68,9 @@ void DOMESSAGELOOP();
 void PROCESSMESSAGES();
 void RELEASEALLWINDOWS();
 
+// The program's own hooks into the kit. What the release of the main window runs before the
+// process ends; and the error stop's part in the kit: timers stopped, hot keys released.
+void setReleaseHook(Action hook);
+void stopTimersAndHotKeys();
+
 }  // namespace velmora::kit

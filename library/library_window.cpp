@@ -6,9 +6,9 @@
 #include "library/empty.h"
 #include "library/import.h"
 #include "library/table_source.h"
-#include "player/callback_block.h"
 #include "player/commands/song_tables.h"
 #include "player/runtime/call_stack.h"
+#include "player/runtime/callback_block.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/variables.h"
 #include "player/tables/cdx/orders.h"
@@ -30,7 +30,7 @@ NativeCall& nativeCall() {
 }
 
 kit::Action apoyoxBlock(int line, std::function<void()> body) {
-    return player::block("APOYOX", line, std::move(body));
+    return rt::block("APOYOX", line, std::move(body));
 }
 
 // Steps 1 and 2: area 1 the name table as IMAGEX, area 2 the path table as IMAGE, each with

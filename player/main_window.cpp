@@ -1,12 +1,12 @@
 #include "player/main_window.h"
 
 #include "kit/facade.h"
-#include "player/callback_block.h"
 #include "player/command_hooks.h"
 #include "player/commands/song_tables.h"
 #include "player/names/main_window.h"
 #include "player/native_calls.h"
 #include "player/notify_menu.h"
+#include "player/runtime/callback_block.h"
 
 namespace velmora::player {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kTitle = " 'La Velmora' Player v 1.00";
 
 kit::Action mainBlock(int line, std::function<void()> body) {
-    return block("MAIN", line, std::move(body));
+    return rt::block("MAIN", line, std::move(body));
 }
 
 kit::WindowSpec windowSpec(int initLine) {

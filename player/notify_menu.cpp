@@ -2,11 +2,10 @@
 
 #include "kit/boxes.h"
 #include "kit/facade.h"
-#include "kit/kit.h"
-#include "player/callback_block.h"
 #include "player/command_hooks.h"
 #include "player/names/main_window.h"
 #include "player/runtime/call_stack.h"
+#include "player/runtime/callback_block.h"
 #include "player/tables/workarea/commands.h"
 
 namespace velmora::player {
@@ -16,7 +15,7 @@ namespace {
 constexpr int kEscape = 27;
 
 kit::Action mainBlock(int line, std::function<void()> body) {
-    return block("MAIN", line, std::move(body));
+    return rt::block("MAIN", line, std::move(body));
 }
 
 void mediaMethod(const char* method) {
@@ -66,7 +65,7 @@ void restoreMainWindow() {
 }
 
 void installReleaseSteps() {
-    kit::Kit::instance().setReleaseHook([] { tables::DBCLOSEALL(); });
+    kit::setReleaseHook([] { tables::DBCLOSEALL(); });
 }
 
 }  // namespace velmora::player

@@ -1,7 +1,7 @@
 #include "player/playback/marquee.h"
 
-#include "kit/clock.h"
 #include "kit/facade.h"
+#include "kit/media/clock.h"
 #include "kit/waits.h"
 #include "player/commands/start_up.h"
 #include "player/names/main_window.h"
@@ -24,7 +24,7 @@ long long whole(const rt::Value& v) {
 
 rt::Value EFEITO_ABERTURA() {
     rt::ProcScope frame("EFEITO_ABERTURA", rt::FrameKind::Command, __LINE__);
-    const int64_t start = kit::clock().nowMs();
+    const int64_t start = media::clock().nowMs();
 
     frame.setLine(__LINE__);
     const long long which = whole(rt::readName("NCT"));

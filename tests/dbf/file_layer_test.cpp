@@ -9,9 +9,9 @@
 
 #include "player/runtime/settings.h"
 #include "player/tables/io/file.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::tables {
 namespace {
