@@ -77,58 +77,55 @@ void eraseButton() {
 }
 
 kit::WindowSpec windowSpec() {
-    kit::WindowSpec w;
-    w.name = kLibraryWindow;
-    w.title = "Canciones Mp3 Seleccionadas";
-    w.col = 0;
-    w.row = 0;
-    w.width = 700;
-    w.height = 500;
-    w.kind = kit::WindowKind::Child;
-    w.caption = true;
-    w.sizable = true;
-    w.systemMenu = false;
-    w.minimizeBox = true;
-    w.maximizeBox = true;
-    w.topmost = false;
-    w.onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack);
-    return w;
+    return {.name = kLibraryWindow,
+            .title = "Canciones Mp3 Seleccionadas",
+            .col = 0,
+            .row = 0,
+            .width = 700,
+            .height = 500,
+            .kind = kit::WindowKind::Child,
+            .caption = true,
+            .sizable = true,
+            .systemMenu = false,
+            .minimizeBox = true,
+            .maximizeBox = true,
+            .topmost = false,
+            .onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack)};
 }
 
 kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* header,
                            const char* tooltip) {
-    kit::BrowseSpec b;
-    b.name = name;
-    b.col = 15;
-    b.row = 40;
-    b.width = 655;
-    b.height = 339;
-    b.workArea = alias;
-    b.field = "NOME";
-    b.header = header;
-    b.columnWidth = 690;
-    b.value = 1;
-    b.font = kit::fontOf("Arial", 9, true, true);
-    b.fontColor = kit::Rgb{0, 0, 107};
-    b.background = kit::Rgb{255, 255, 211};
-    b.tooltip = tooltip;
-    b.grid = true;
-    b.fullRowSelect = true;
-    b.allowEdit = b.allowAppend = b.allowDelete = true;
-    return b;
+    return {.name = name,
+            .col = 15,
+            .row = 40,
+            .width = 655,
+            .height = 339,
+            .workArea = alias,
+            .field = "NOME",
+            .header = header,
+            .columnWidth = 690,
+            .value = 1,
+            .font = kit::fontOf("Arial", 9, true, true),
+            .fontColor = kit::Rgb{0, 0, 107},
+            .background = kit::Rgb{255, 255, 211},
+            .tooltip = tooltip,
+            .grid = true,
+            .fullRowSelect = true,
+            .allowEdit = true,
+            .allowAppend = true,
+            .allowDelete = true};
 }
 
 void defineTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
-    kit::TabSpec tab;
-    tab.name = kTabs;
-    tab.col = 4;
-    tab.row = 4;
-    tab.width = 685;
-    tab.height = 400;
-    tab.value = 1;
-    tab.onChange = apoyoxBlock(__LINE__, focusShownPage);
-    kit::BEGINTAB(tab, kLibraryWindow);
+    kit::BEGINTAB({.name = kTabs,
+                   .col = 4,
+                   .row = 4,
+                   .width = 685,
+                   .height = 400,
+                   .value = 1,
+                   .onChange = apoyoxBlock(__LINE__, focusShownPage)},
+                  kLibraryWindow);
 
     frame.setLine(__LINE__);
     kit::BEGINTABPAGE("Name Songs", "Bmp/der.bmp");
@@ -160,20 +157,18 @@ void defineButtons(rt::ProcScope& frame) {
         {kExitButton, 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
     };
     frame.setLine(__LINE__);
-    for (const ButtonDef& d : buttons) {
-        kit::OwnerButtonSpec b;
-        b.name = d.name;
-        b.col = d.col;
-        b.row = 420;
-        b.width = 160;
-        b.height = 28;
-        b.caption = d.caption;
-        b.picture = d.picture;
-        b.tooltip = d.tooltip;
-        b.font = kit::fontOf("Arial", 9, true, true);
-        b.action = apoyoxBlock(__LINE__, d.action);
-        kit::DEFINEOWNERBUTTON(b, kLibraryWindow);
-    }
+    for (const ButtonDef& d : buttons)
+        kit::DEFINEOWNERBUTTON({.name = d.name,
+                                .col = d.col,
+                                .row = 420,
+                                .width = 160,
+                                .height = 28,
+                                .caption = d.caption,
+                                .picture = d.picture,
+                                .tooltip = d.tooltip,
+                                .font = kit::fontOf("Arial", 9, true, true),
+                                .action = apoyoxBlock(__LINE__, d.action)},
+                               kLibraryWindow);
 }
 
 void setTooltipTitle() {
