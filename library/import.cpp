@@ -30,7 +30,8 @@ long lastSlashPosition(std::string_view path) {
     return slash == std::string_view::npos ? 0 : static_cast<long>(slash) + 1;
 }
 
-// Steps 7 and 9: for k = 1 to n the list element i = k + 1, and 1 for the last.
+// The order both tables are filled in: for k = 1 to n the list element k + 1, and 1 for the
+// last.
 size_t rotated(size_t k, size_t n) {
     return k == n ? 1 : k + 1;
 }
@@ -104,16 +105,16 @@ void F_IMPORTAR() {
     // declaring them again here keeps their values and only makes the missing ones.
     rt::MVPUBLIC({"P_GETFILE", "VARIOS", "ARQ_CAS", "N_FOR", "I", "FILE_CAS", "M_RAT"});
 
-    // 1. The library window's views lose their tables here.
+    // Every table closed; the library window's views lose their tables here.
     frame.setLine(__LINE__);
     tb::DBCLOSEALL();
 
-    // 2.
+    // The import marked as several files, its list emptied.
     frame.setLine(__LINE__);
     rt::assign("VARIOS", Value(true));
     rt::assign("ARQ_CAS", Value::emptyList());
 
-    // 3.
+    // No start folder yet: the user's documents folder.
     frame.setLine(__LINE__);
     if (isEmptyFolder(rt::readVariable("P_GETFILE"))) {
         std::string documents;
@@ -124,7 +125,7 @@ void F_IMPORTAR() {
         rt::assign("P_GETFILE", Value(documents));
     }
 
-    // 4.
+    // The file dialog, several files at once; its list kept in ARQ_CAS.
     frame.setLine(__LINE__);
     const Value start = rt::readVariable("P_GETFILE");
     std::vector<std::string> paths;
@@ -136,12 +137,12 @@ void F_IMPORTAR() {
     std::vector<Value> list(paths.begin(), paths.end());
     rt::assign("ARQ_CAS", Value::list(std::move(list)));
 
-    // 5.
+    // The path table opened in area 1.
     frame.setLine(__LINE__);
     tb::DBSELECTAREA(Value("1"));
     tb::DBUSEAREA(false, Value(), "ARQ", Value(), Value(), false);
 
-    // 6. Cancelled: only the path table stays open, in area 1.
+    // Cancelled: only the path table stays open, in area 1.
     if (paths.empty()) return;
 
     // The files whose paths the path table can hold whole are stored, each in both tables; the
@@ -151,8 +152,9 @@ void F_IMPORTAR() {
     const Selection chosen = selectStorable(paths, width);
     const size_t n = chosen.stored.size();
 
-    // 7. The loop's own counters drive it; the variables only mirror them, so that a field of
-    // the same name in a song table can never redirect the import.
+    // Each stored path appended to the path table. The loop's own counters drive it; the variables
+    // only mirror them, so that a field of the same name in a song table can never redirect the
+    // import.
     for (size_t k = 1; k <= n; ++k) {
         frame.setLine(__LINE__);
         const size_t i = chosen.stored[rotated(k, n) - 1];
@@ -164,12 +166,12 @@ void F_IMPORTAR() {
         tb::assignField("NOME", Value(paths[i - 1]));
     }
 
-    // 8.
+    // The name table opened in area 2.
     frame.setLine(__LINE__);
     tb::DBSELECTAREA(Value("2"));
     tb::DBUSEAREA(false, Value(), "SINGLE", Value(), Value(), false);
 
-    // 9.
+    // Each stored file's name appended to the name table, in the same order.
     for (size_t k = 1; k <= n; ++k) {
         frame.setLine(__LINE__);
         const size_t i = chosen.stored[rotated(k, n) - 1];
@@ -183,16 +185,17 @@ void F_IMPORTAR() {
         tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
     }
 
-    // 10. The folder the user chose in, also when its first file was left out.
+    // The next start folder: the one the user chose in, also when its first file was left out.
     frame.setLine(__LINE__);
     rt::assign("P_GETFILE", Value(velmora::paths::folderOf(paths.front())));
 
-    // 11.
+    // Every table closed, then both song tables opened again with their tag NOME rebuilt.
     frame.setLine(__LINE__);
     tb::DBCLOSEALL();
     commands::OPENBASEX();
 
-    // 12. Does nothing while the library window is not there.
+    // The focus passes the two views and stays with the tab control; does nothing while the library
+    // window is not there.
     frame.setLine(__LINE__);
     kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");

@@ -33,8 +33,8 @@ kit::Action apoyoxBlock(int line, std::function<void()> body) {
     return rt::block("APOYOX", line, std::move(body));
 }
 
-// Steps 1 and 2: area 1 the name table as IMAGEX, area 2 the path table as IMAGE, each with
-// its index file, whose tag NOME orders it; both stand on their first record.
+// The song tables opened for the window: area 1 the name table as IMAGEX, area 2 the path table as
+// IMAGE, each with its index file, whose tag NOME orders it; both stand on their first record.
 void openTables(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
     tb::DBSELECTAREA(rt::Value::integer(1));
@@ -46,7 +46,7 @@ void openTables(rt::ProcScope& frame) {
     tb::DBSETINDEX(rt::Value("arq"));
 }
 
-// Steps 3 and 4: the import's working variables, its start folder emptied, and hiding of
+// The import's working variables, its start folder emptied, and hiding of
 // deleted records on.
 void prepareRun(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
@@ -182,7 +182,7 @@ void setTooltipTitle() {
     kit::SENDMESSAGETEXT(tooltip, kTooltipSetTitle, kTooltipInfoIcon, "Attention");
 }
 
-// Step 5.
+// The window with its Escape hot key, tabs, buttons and the tooltips' title.
 void defineWindow(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
     kit::DEFINEWINDOW(windowSpec());
@@ -196,7 +196,7 @@ void defineWindow(rt::ProcScope& frame) {
     kit::ENDWINDOW();
 }
 
-// Step 6: the focus passes Browse_2 and Browse_1 and stays with the tab control.
+// The focus passes Browse_2 and Browse_1 and stays with the tab control.
 void focusTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
     kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
@@ -236,7 +236,7 @@ void APOYOX() {
     focusTabs(frame);
     frame.setLine(__LINE__);
     kit::DOMETHOD(kLibraryWindow, "Center");
-    // Step 7: shown, the views loaded, and the window's own loop until it is gone.
+    // Shown, the views loaded, and the window's own loop until it is gone.
     frame.setLine(__LINE__);
     kit::ACTIVATEWINDOW({kLibraryWindow});
 }

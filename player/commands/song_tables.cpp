@@ -23,8 +23,8 @@ void eraseIfPresent(const char* name) {
         fs.remove(path);
 }
 
-// Steps 3 and 5: the table in a new area, a plain condition over all records, the tag NOME
-// with its key block. `line` is OPENBASEX's line of the step, where the block is made.
+// One table's tag rebuilt: the table in a new area, a plain condition over all records, the tag
+// NOME with its key block. `line` is OPENBASEX's line where the block is made.
 void rebuildTag(rt::ProcScope& frame, const char* table, int line) {
     frame.setLine(line);
     tb::DBUSEAREA(true, rt::Value(), table, rt::Value(), rt::Value(), false);

@@ -13,11 +13,11 @@ inline constexpr const char* kPlayerTitle = "'La Velmora' Player v 1.00";
 // installed with the log paths beside the executable. Opens no table and defines no window.
 void runStartSequence();
 
-// MAIN, steps 1 to 7: default table driver, four-digit years and the date format "dd/mm/yyyy",
-// character set and message language, balloon tooltips, the program-wide variables NCTEFEITO,
-// NCT, CDESCEFEITO, CFILED and FICHNEW, and the settings file (written with the title when it is
-// missing, then always restored). REQUIRES: main is MAIN's frame, the innermost on the call stack;
-// the settings file's other records become command-local variables of MAIN.
+// MAIN up to the main window: default table driver, four-digit years and the date format
+// "dd/mm/yyyy", character set and message language, balloon tooltips, the program-wide variables
+// NCTEFEITO, NCT, CDESCEFEITO, CFILED and FICHNEW, and the settings file (written with the title
+// when it is missing, then always restored). REQUIRES: main is MAIN's frame, the innermost on the
+// call stack; the settings file's other records become command-local variables of MAIN.
 void mainFirstHalf(rt::ProcScope& main);
 
 }  // namespace velmora::commands

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
+
+#include "player/runtime/text.h"
 
 namespace velmora::native {
 
@@ -238,15 +239,8 @@ std::span<const NativeEntry> nativeBlock() {
 }
 
 NativeFn findNative(std::string_view name) {
-    const auto same = [name](std::string_view candidate) {
-        return candidate.size() == name.size() &&
-               std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
-                   return std::toupper(static_cast<unsigned char>(a)) ==
-                          std::toupper(static_cast<unsigned char>(b));
-               });
-    };
     for (const NativeEntry& e : nativeBlock())
-        if (same(e.name)) return e.fn;
+        if (rt::equalsNoCase(e.name, name)) return e.fn;
     return nullptr;
 }
 

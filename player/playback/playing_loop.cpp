@@ -49,7 +49,7 @@ bool belowLength() {
     return mediaPosition() < songLength();
 }
 
-// Step 1 (and 2): the name at the name table's cursor becomes the song text; one marquee step.
+// The name at the name table's cursor becomes the song text; one marquee step.
 void showNameAtCursor(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
     selectArea(kNameArea);
@@ -58,7 +58,7 @@ void showNameAtCursor(rt::ProcScope& frame) {
     EFEITO_ABERTURA();
 }
 
-// Steps 2 to 5: the song text, the name table one on, the song at the path table's cursor
+// One song started: the song text, the name table one on, the song at the path table's cursor
 // opened and started, its length in NLENGTH. True when it started.
 bool startSongAtCursor(rt::ProcScope& frame) {
     showNameAtCursor(frame);
@@ -88,8 +88,8 @@ void noteStart(bool started) {
     }
 }
 
-// Step 7, with the wraps counted. True when the loop has tried every song since the last one
-// that started.
+// The path table one on, wrapping at its end, with the wraps counted. True when the loop has tried
+// every song since the last one that started.
 bool nextPathTriedAll() {
     LoopState& s = loop();
     if (skipWrapping()) ++s.wraps;

@@ -44,7 +44,8 @@ ErrorAnswer programErrorHandler(const ErrorRecord& e);
 [[noreturn]] void errorStop(const ErrorRecord& e);
 
 // Installs the handler and the fault report, fixes the log paths from the host's executable
-// path and sets the first-error flag (start sequence step 3; tests call it again to start over).
+// path and sets the first-error flag (the start sequence does it once, after the settings are
+// reset; tests call it again to start over).
 void installErrorStop();
 
 // The log's path on disk, the path as the "Can`t open errorlog file " box shows it (folder

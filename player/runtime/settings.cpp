@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "player/runtime/text.h"
+
 namespace velmora::rt {
 
 namespace {
@@ -68,10 +70,7 @@ Value SET(int n, const Value& v) {
     State& s = ready();
     Value before = SET(n);
     if (isLogicalSetting(n) && v.isText()) {
-        std::string t = v.text();
-        for (auto& c : t)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        s.values[n] = Value(t == "ON");
+        s.values[n] = Value(upperAscii(v.text()) == "ON");
     } else {
         s.values[n] = v;
     }
@@ -93,10 +92,7 @@ bool SETCENTURY(const Value& v) {
     if (v.isLogical()) {
         s.century = v.logical();
     } else if (v.isText()) {
-        std::string t = v.text();
-        for (auto& c : t)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        s.century = (t == "ON");
+        s.century = upperAscii(v.text()) == "ON";
     }
     // Rewrite the date format's year with four or two digits.
     Value fmt = SET(kSetDateFormat);
@@ -135,14 +131,8 @@ std::string digits(int value, int count) {
     if (static_cast<int>(s.size()) < count) s.insert(0, count - s.size(), '0');
     return s.substr(s.size() - count);
 }
-bool startsNoCase(const std::string& s, size_t pos, const char* word) {
-    for (size_t i = 0; word[i]; ++i) {
-        if (pos + i >= s.size()) return false;
-        char c = s[pos + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != word[i]) return false;
-    }
-    return true;
+bool startsNoCase(std::string_view s, size_t pos, std::string_view word) {
+    return equalsNoCase(s.substr(pos, word.size()), word);
 }
 }  // namespace
 

@@ -40,7 +40,8 @@ bool SETCENTURY(const Value& v);
 bool NETERR();
 bool NETERR(bool flag);
 
-// Every setting back to its default (start sequence step 2), the flag cleared.
+// Every setting back to its default, the flag cleared (the start sequence does it first, before
+// the error handler is installed).
 void resetSettings();
 
 }  // namespace velmora::rt

@@ -88,6 +88,14 @@ TEST(DbftoolTest, AppendAndReplaceChangeNothingWhenTheyFail) {
     }
 }
 
+// The tool says what went wrong as the program's error log says it.
+TEST(DbftoolTest, FailureIsReportedAsTheErrorLogWordsIt) {
+    ScratchDir dir;
+    std::string out;
+    EXPECT_EQ(tool("dump " + dir.file("NONE.DBF"), &out), 1);
+    EXPECT_EQ(out, "Error DBFCDX/1001  Open error: " + dir.file("NONE.DBF") + " (DOS Error 2)\n");
+}
+
 TEST(DbftoolTest, DumpShowsRecordsAsTheEngineReadsTheirMarks) {
     ScratchDir dir;
     testing::writeBytes(dir.file("T.DBF"),

@@ -16,14 +16,28 @@ TEST(Settings, EngineDefaultsAndHidingSwitchedOnByText) {
     ASSERT_TRUE(before.isLogical());
     EXPECT_FALSE(before.logical());
     EXPECT_TRUE(setIsOn(kSetDeleted));
+    SET(kSetDeleted, Value("off"));
+    EXPECT_FALSE(setIsOn(kSetDeleted));
+    SET(kSetDeleted, Value("on"));
+    EXPECT_TRUE(setIsOn(kSetDeleted));
 }
 
-TEST(Settings, CenturyRewritesTheDateFormat) {
+// SETCENTURY answers the flag it had; a text switches it on when it reads ON in any case and off
+// otherwise, a value that is neither text nor flag leaves it, and the date format's year follows.
+TEST(Settings, CenturyIsSwitchedByTextOrFlagAndTheYearFollows) {
     resetSettings();
-    EXPECT_FALSE(SETCENTURY(Value("ON")));
+    SET(kSetDateFormat, Value("yy.mm.dd"));
+    EXPECT_FALSE(SETCENTURY(Value("on")));
     EXPECT_TRUE(SETCENTURY());
-    SET(kSetDateFormat, Value(SETCENTURY() ? "dd/mm/yyyy" : "dd/mm/yy"));
-    EXPECT_EQ(SET(kSetDateFormat).text(), "dd/mm/yyyy");
+    EXPECT_EQ(SET(kSetDateFormat).text(), "yyyy.mm.dd");
+    EXPECT_TRUE(SETCENTURY(Value("off")));
+    EXPECT_FALSE(SETCENTURY());
+    EXPECT_EQ(SET(kSetDateFormat).text(), "yy.mm.dd");
+    SETCENTURY(Value(true));
+    EXPECT_TRUE(SETCENTURY(Value::integer(0)));
+    EXPECT_TRUE(SETCENTURY());
+    EXPECT_EQ(SET(kSetDateFormat).text(), "yyyy.mm.dd");
+    resetSettings();
 }
 
 }  // namespace

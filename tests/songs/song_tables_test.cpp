@@ -319,7 +319,7 @@ TEST_F(SongTablesTest, ChainLinesNameTheStepsAndTheKeyBlock) {
     EXPECT_EQ(lineOf(inBlock[0]), lineOf(inBlock[2]));  // made in the step that runs it
     tb::DBCLOSEALL();
 
-    // ARQ sound, SINGLE missing: the open of the second step stops, at a later line.
+    // ARQ sound, SINGLE missing: the open of SINGLE stops, at a later line of OPENBASEX.
     writeTables({"C:\\m\\a.mp3"});
     std::remove(dir.file("SINGLE.DBF").c_str());
     auto inOpen = stopsWith(OPENBASEX, 2);

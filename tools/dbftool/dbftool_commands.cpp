@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "player/runtime/error.h"
+#include "player/runtime/error_stop.h"
 #include "player/runtime/settings.h"
 #include "player/tables/dbf/create_table.h"
 #include "player/tables/dbf/table_layout.h"
@@ -20,27 +20,18 @@ namespace tb = velmora::tables;
 
 namespace {
 
-// Every error stops the tool: its message goes to standard error and the status is 1.
+// Every error stops the tool: its message, composed as the error log composes it, goes to
+// standard error and the status is 1.
 struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string message(const rt::ErrorRecord& e) {
-    std::ostringstream m;
-    m << "Error " << e.subsystem << "/" << e.subCode << "  " << e.description;
-    if (!e.fileName.empty())
-        m << ": " << e.fileName;
-    else if (!e.operation.empty())
-        m << ": " << e.operation;
-    if (e.osCode) m << " (DOS Error " << e.osCode << ")";
-    return m.str();
-}
-
 class Session {
   public:
     Session() {
-        before_ = rt::setErrorHandler(
-            [](const rt::ErrorRecord& e) -> rt::ErrorAnswer { throw ToolError(message(e)); });
+        before_ = rt::setErrorHandler([](const rt::ErrorRecord& e) -> rt::ErrorAnswer {
+            throw ToolError(rt::composeMessage(e));
+        });
         tb::installIndexLayer();
     }
     ~Session() { rt::setErrorHandler(std::move(before_)); }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "player/runtime/text.h"
 #include "player/tables/dbf/table_layout.h"
 #include "player/tables/dbf/today.h"
 
@@ -49,10 +50,8 @@ std::string emptyTableBytes(const std::vector<ColumnSpec>& columns) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnSpec& c = columns[i];
         char* d = &b[kHeaderSize + i * kDescriptorSize];
-        for (size_t k = 0; k < c.name.size() && k < 10; ++k) {
-            char ch = c.name[k];
-            d[k] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-        }
+        for (size_t k = 0; k < c.name.size() && k < 10; ++k)
+            d[k] = rt::upperChar(c.name[k]);
         d[11] = c.type;
         d[12] = static_cast<char>(recordLength & 0xFF);
         d[13] = static_cast<char>((recordLength >> 8) & 0xFF);
@@ -80,13 +79,6 @@ std::string specText(const std::string& name, char type, unsigned width, unsigne
     std::string t = name + ":" + std::string(1, type) + ":" + std::to_string(width);
     if (decimals != 0) t += ":" + std::to_string(decimals);
     return t;
-}
-
-std::string upperName(const std::string& name) {
-    std::string u;
-    for (char ch : name)
-        u.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch);
-    return u;
 }
 
 }  // namespace
@@ -118,8 +110,8 @@ bool checkColumns(const std::vector<ColumnSpec>& columns, std::string& error) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnSpec& want = columns[i];
         const Column& got = layout.columns[i];
-        if (got.name != upperName(want.name) || got.type != want.type || got.width != want.width ||
-            got.decimals != want.decimals || !got.isField) {
+        if (got.name != rt::upperAscii(want.name) || got.type != want.type ||
+            got.width != want.width || got.decimals != want.decimals || !got.isField) {
             error = "the engine would read column " +
                     specText(want.name, want.type, want.width, want.decimals) + " as " +
                     specText(got.name, got.type, got.width, got.decimals);

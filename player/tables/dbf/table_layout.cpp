@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "player/runtime/text.h"
+
 namespace velmora::tables::dbf {
 
 namespace {
 
 uint16_t le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 // The width the engine uses for a descriptor, or 0 when the letter or width is refused.
@@ -113,9 +111,7 @@ std::string TableLayout::blankRecord() const {
 }
 
 const Column* TableLayout::findField(std::string_view name) const {
-    std::string key;
-    for (char c : name)
-        key.push_back(upper(c));
+    std::string key = rt::upperAscii(name);
     while (!key.empty() && key.back() == ' ')
         key.pop_back();
     for (const Column& c : columns)
@@ -173,7 +169,7 @@ std::string columnName(const uint8_t* d) {
         ++start;
     std::string name;
     for (size_t i = start; i < end; ++i)
-        name.push_back(upper(static_cast<char>(d[i])));
+        name.push_back(rt::upperChar(static_cast<char>(d[i])));
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     return name;

@@ -11,13 +11,6 @@ bool isDigit(char c) {
 }
 }  // namespace
 
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
-
 std::string defaultAlias(std::string_view fileName) {
     std::string_view leaf = fileName;
     size_t slash = leaf.find_last_of("/\\");

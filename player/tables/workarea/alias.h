@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "player/runtime/text.h"
+
 namespace velmora::tables {
 
-// ASCII letters upper-cased.
-std::string upperAscii(std::string_view s);
+using rt::upperAscii;
 
 // The alias a table gets without one: the file name without folder and extension, upper-cased,
 // without trailing blanks ("single.dbf" and "SINGLE" both give SINGLE).

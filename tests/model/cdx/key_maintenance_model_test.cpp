@@ -1,10 +1,10 @@
 // Key maintenance against a std::multiset of (key, record number).
 //
-// Thousands of appends, key changes, deletion marks (no key change), repeated adds and absent
-// deletes, emptyings (every key deleted, one section each) and reopenings of the bag, on key
-// widths from 1 to 240 (small leaves and M = 2 at the wide end give deep trees quickly). After
-// every write section the integrity checker runs against the table and its keys must equal the
-// model's; every few sections and at the end the order is walked both ways.
+// Thousands of appends, key changes, deletion marks (the key of the marked record unchanged),
+// repeated adds and absent deletes, emptyings (every key deleted, one section each) and reopenings
+// of the bag, on key widths from 1 to 240 (small leaves and M = 2 at the wide end give deep trees
+// quickly). After every write section the integrity checker runs against the table and its keys
+// must equal the model's; every few sections and at the end the order is walked both ways.
 //
 // Seeds are fixed and printed; VELMORA_SEED replays one. VELMORA_SOAK=<factor> multiplies the
 // number of operations.
@@ -205,7 +205,13 @@ TEST_P(KeyMaintenanceModel, AgreesWithTheModelAfterEverySection) {
             ASSERT_EQ(bag_->pages().pageWrites(), before)
                 << when << ": a section without changes wrote";
             continue;
-        } else if (dice < 990) {  // a deletion mark: the key stays, nothing to do
+        } else if (dice < 990) {
+            // A deletion mark changes only the record's first byte: the key that maintenance
+            // makes of the marked record is the one the tree holds for it, so nothing is edited.
+            uint32_t recno = 1 + rng() % n;
+            const std::string& v = table_->value(recno);
+            ASSERT_EQ(tag().keyOf("*" + v), key(v)) << when << ": the marked record's key";
+            ASSERT_EQ(model_.count({tag().keyOf("*" + v), recno}), 1u) << when;
             continue;
         } else if (dice < 991) {  // emptying: every key deleted, in random order
             std::vector<std::pair<std::string, uint32_t>> all(model_.begin(), model_.end());

@@ -36,16 +36,11 @@ click_in() {
     xdotool mousemove $(($1 + $5 + $7 / 2)) $(($2 + $6 + $8 / 2)) click 1
 }
 
-work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
-
 # records TABLE: NOME of each record, one a line, without its trailing blanks.
 records() {
     dump=$("$dbftool" dump "$(work_file "$1")") || return 1
     printf '%s\n' "$dump" | awk -F '\t' '$1 ~ /^[0-9]+$/ { sub(/ +$/, "", $3); print $3 }'
 }
-
-# hex ID: a window id as xprop writes it.
-hex() { printf '0x%x' "$1"; }
 
 # --- empty song tables; the songs in the documents folder -----------------------------------
 cp "$velmora" "$bin/velmora"
@@ -110,16 +105,7 @@ wait_until 50 is_playing song075.mp3 || fail "\"&Last     \" played $(playing), 
 grep -qF "$songs/" "$scratch/stderr.txt" && fail "a song could not be played"
 
 step "\"&Exit\", Yes; the tables hold the 75 songs in the import's order"
-open_menu
-xdotool key Up Return  # "&Exit"
-wait_until 50 shown "^Attention !!!$" || fail "\"&Exit\" did not ask the question"
-activate "$(window_named "^Attention !!!$")"
-xdotool key Return
-wait_until 150 gone || fail "the player did not end"
-wait "$player"
-rc=$?
-player=""
-[ "$rc" = 0 ] || fail "exit code $rc after \"&Exit\""
+exit_by_menu
 expected_names=$(i=2; while [ $i -le 75 ]; do printf 'song%03d.mp3\n' $i; i=$((i + 1)); done
     echo song001.mp3)
 single=$(records SINGLE.DBF) || fail "dbftool cannot read SINGLE.DBF"
@@ -127,10 +113,7 @@ single=$(records SINGLE.DBF) || fail "dbftool cannot read SINGLE.DBF"
 arq=$(records ARQ.DBF) || fail "dbftool cannot read ARQ.DBF"
 [ "$arq" = "$(printf '%s\n' "$expected_names" | sed "s|^|$songs/|")" ] ||
     fail "ARQ.DBF holds: $arq"
-"$cdxtool" check "$(work_file ARQ.CDX)" "$(work_file ARQ.DBF)" >/dev/null ||
-    fail "ARQ.CDX does not agree with ARQ.DBF"
-"$cdxtool" check "$(work_file SINGLE.CDX)" "$(work_file SINGLE.DBF)" >/dev/null ||
-    fail "SINGLE.CDX does not agree with SINGLE.DBF"
+bags_agree
 
 echo "every song chosen was imported, the one too long named"
 exit 0

@@ -16,7 +16,12 @@
 #                          empty when none: the song that plays
 #   is_playing FILE        true while that song plays
 #   now_ms                 the clock in milliseconds
-# Uses $velmora, $dbftool and $source_dir of the script.
+#   work_file NAME         the working folder's file of that name, in any letter case
+#   box_of PID NAME        the visible window of that process whose name matches; empty when none
+#   ended_with CODE PID WHEN  the process ends within 15 seconds with that exit code
+#   exit_by_menu           "&Exit" from the icon's menu answered Yes: the player ends with code 0
+#   bags_agree             ARQ.CDX and SINGLE.CDX pass cdxtool's check against their tables
+# Uses $velmora, $dbftool, $cdxtool (for bags_agree) and $source_dir of the script.
 need_tools Xvfb trayer openbox xdotool xwininfo
 [ -d /proc/self/fd ] || skip "no /proc"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
@@ -74,3 +79,33 @@ playing() {
 is_playing() { [ "$(playing)" = "$1" ]; }
 
 now_ms() { date +%s%3N; }
+
+work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
+
+box_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
+has_box_of() { [ -n "$(box_of "$1" "$2")" ]; }
+
+ended_with() {
+    wait_until 150 eval "! kill -0 $2 2>/dev/null" || fail "process $2 did not end $3"
+    wait "$2"
+    code=$?
+    [ "$code" = "$1" ] || fail "exit code $code $3"
+}
+
+exit_by_menu() {
+    open_menu
+    xdotool key Up Return  # "&Exit", the last item
+    wait_until 50 menu_closed || fail "the menu stayed open"
+    wait_until 50 has_box_of "$player" "^Attention !!!$" || fail "\"&Exit\" did not ask the question"
+    xdotool windowactivate --sync "$(box_of "$player" "^Attention !!!$")" >/dev/null 2>&1
+    xdotool key Return
+    ended_with 0 "$player" "after \"&Exit\", Yes"
+    player=""
+}
+
+bags_agree() {
+    for table in ARQ SINGLE; do
+        "$cdxtool" check "$(work_file $table.CDX)" "$(work_file $table.DBF)" >/dev/null ||
+            fail "$table.CDX does not agree with $table.DBF"
+    done
+}

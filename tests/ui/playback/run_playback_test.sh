@@ -56,19 +56,7 @@ echo "  heard:$heard"
     fail "songs heard in the order$heard"
 
 step "\"&Exit\" during playback, Yes: exit code 0"
-open_menu
-xdotool key Up Return
-wait_until 50 menu_closed || fail "the menu stayed open"
-question() { xdotool search --all --onlyvisible --pid "$player" --name "^Attention !!!$" 2>/dev/null | head -n 1; }
-has_question() { [ -n "$(question)" ]; }
-wait_until 50 has_question || fail "\"&Exit\" did not ask the question"
-xdotool windowactivate --sync "$(question)" >/dev/null 2>&1
-xdotool key Return
-wait_until 150 gone || fail "the player did not end after Yes"
-wait "$player"
-rc=$?
-player=""
-[ "$rc" = 0 ] || fail "exit code $rc after Yes"
+exit_by_menu
 "$dbftool" dump "$work/ARQ.DBF" >/dev/null || fail "ARQ.DBF is damaged after the exit"
 
 echo "the library played round"

@@ -24,22 +24,8 @@ start_display 300 350 wm
 
 playing_any() { [ -n "$(playing)" ]; }
 
-# work_file NAME: the working folder's file of that name, in any letter case.
-work_file() { find "$work" -maxdepth 1 -iname "$1" | head -n 1; }
 # bags: the index files of the working folder with their inode numbers, one a line.
 bags() { find "$work" -maxdepth 1 -iname "*.cdx" -printf '%f %i\n' | sort; }
-
-# box_of PID NAME: the visible window of that process whose name matches; empty when none.
-box_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n 1; }
-has_box_of() { [ -n "$(box_of "$1" "$2")" ]; }
-
-# ended_with CODE PID WHEN: the process ends within 15 seconds with that exit code.
-ended_with() {
-    wait_until 150 eval "! kill -0 $2 2>/dev/null" || fail "process $2 did not end $3"
-    wait "$2"
-    code=$?
-    [ "$code" = "$1" ] || fail "exit code $code $3"
-}
 
 cp "$fixtures/cbr.mp3" "$songs/a_first.mp3"
 cp "$fixtures/vbr.mp3" "$songs/b_second.mp3"
@@ -91,18 +77,8 @@ done
 [ "$(bags)" = "$bags_before" ] || fail "the index files changed: $(bags)"
 
 step "\"&Exit\" in the first copy, Yes: exit code 0, index files that agree with their tables"
-open_menu
-xdotool key Up Return
-wait_until 50 menu_closed || fail "the menu stayed open"
-wait_until 50 has_box_of "$player" "^Attention !!!$" || fail "\"&Exit\" did not ask the question"
-xdotool windowactivate --sync "$(box_of "$player" "^Attention !!!$")" >/dev/null 2>&1
-xdotool key Return
-ended_with 0 "$player" "of the first copy after Yes"
-player=""
-"$cdxtool" check "$(work_file ARQ.CDX)" "$(work_file ARQ.DBF)" >/dev/null ||
-    fail "ARQ.CDX does not agree with ARQ.DBF"
-"$cdxtool" check "$(work_file SINGLE.CDX)" "$(work_file SINGLE.DBF)" >/dev/null ||
-    fail "SINGLE.CDX does not agree with SINGLE.DBF"
+exit_by_menu
+bags_agree
 
 echo "the second copy stopped and the first kept its files"
 exit 0
