@@ -50,8 +50,8 @@ void setNotifier(std::function<void(const std::string& title, const std::string&
 void notify(const std::string& title, const std::string& text);
 
 // A name the program addressed that the kit does not know: a control that its (defined) window
-// does not have, or a window method the kit lacks. The call does nothing; a test installs a
-// reporter so that a misspelt name fails it.
+// does not have, or a property or method the kit lacks. The call does nothing; a test installs
+// a reporter so that a misspelt name fails it.
 void setUnknownNameReporter(std::function<void(const std::string& what)> reporter);
 void reportUnknownName(const std::string& what);
 
