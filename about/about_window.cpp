@@ -21,101 +21,92 @@ constexpr const char* kCredit = "-  La Velmora team";
 const kit::Rgb kTextColour{26, 52, 107};
 
 kit::WindowSpec windowSpec() {
-    kit::WindowSpec w;
-    w.name = kAboutWindow;
-    w.title = " [ Esc ] <- Cancelar" + std::string(35, ' ') + "About";
-    w.col = 0;
-    w.row = 0;
-    w.width = 580;
-    w.height = 455;
-    w.kind = kit::WindowKind::Child;
-    w.caption = true;
-    w.systemMenu = false;
-    w.maximizeBox = false;
-    w.minimizeBox = true;
-    w.sizable = false;
-    w.topmost = false;
-    return w;
+    return {.name = kAboutWindow,
+            .title = " [ Esc ] <- Cancelar" + std::string(35, ' ') + "About",
+            .col = 0,
+            .row = 0,
+            .width = 580,
+            .height = 455,
+            .kind = kit::WindowKind::Child,
+            .caption = true,
+            .sizable = false,
+            .systemMenu = false,
+            .minimizeBox = true,
+            .maximizeBox = false,
+            .topmost = false};
 }
 
 // A frame: a label without text, disabled right after it has been made.
 void defineFrame(const char* name, int col, int row, int width, int height, kit::FontSpec f,
                  bool clientEdge) {
-    kit::LabelSpec s;
-    s.name = name;
-    s.col = col;
-    s.row = row;
-    s.width = width;
-    s.height = height;
-    s.font = std::move(f);
-    s.border = true;
-    s.clientEdge = clientEdge;
-    kit::DEFINELABEL(s, kAboutWindow);
+    kit::DEFINELABEL({.name = name,
+                      .col = col,
+                      .row = row,
+                      .width = width,
+                      .height = height,
+                      .font = std::move(f),
+                      .border = true,
+                      .clientEdge = clientEdge},
+                     kAboutWindow);
     kit::SETPROPERTY(kAboutWindow, name, "Enabled", false);
 }
 
 void defineLine(const char* name, int col, int row, const std::string& text) {
-    kit::LabelSpec s;
-    s.name = name;
-    s.col = col;
-    s.row = row;
-    s.text = text;
-    s.font = kit::fontOf("Arial", 10, true, true);
-    s.fontColor = kTextColour;
-    s.transparent = true;
-    s.autosize = true;
-    kit::DEFINELABEL(s, kAboutWindow);
+    kit::DEFINELABEL({.name = name,
+                      .col = col,
+                      .row = row,
+                      .text = text,
+                      .font = kit::fontOf("Arial", 10, true, true),
+                      .fontColor = kTextColour,
+                      .transparent = true,
+                      .autosize = true},
+                     kAboutWindow);
 }
 
 void defineTitleAndPicture() {
-    kit::ImageSpec picture;
-    picture.name = "image01W";
-    picture.col = 48;
-    picture.row = 77;
-    picture.width = 143;
-    picture.height = 250;
-    picture.picture = "Tarve";
-    picture.stretch = false;
-    kit::DEFINEIMAGE(picture, kAboutWindow);
-
-    kit::LabelSpec title;
-    title.name = "Label_x1c";
-    title.col = 140;
-    title.row = 30;
-    title.width = 550;
-    title.height = 110;
-    title.text = "'La Velmora'  Player  v 1.00";
-    title.font = kit::fontOf("Arial", 20, true, true);
-    title.fontColor = kTextColour;
-    title.transparent = true;
-    kit::DEFINELABEL(title, kAboutWindow);
+    kit::DEFINEIMAGE({.name = "image01W",
+                      .col = 48,
+                      .row = 77,
+                      .width = 143,
+                      .height = 250,
+                      .picture = "Tarve",
+                      .stretch = false},
+                     kAboutWindow);
+    kit::DEFINELABEL({.name = "Label_x1c",
+                      .col = 140,
+                      .row = 30,
+                      .width = 550,
+                      .height = 110,
+                      .text = "'La Velmora'  Player  v 1.00",
+                      .font = kit::fontOf("Arial", 20, true, true),
+                      .fontColor = kTextColour,
+                      .transparent = true},
+                     kAboutWindow);
 }
 
 void defineCreditAndLink() {
-    kit::LabelSpec credit;
-    credit.name = "Label_x10c";
-    credit.col = 315;
-    credit.row = 385;
-    credit.width = 245;
-    credit.height = 20;
-    credit.text = kCredit;
-    credit.font = kit::fontOf("Arial", 9, true, true);
-    credit.fontColor = kTextColour;
-    kit::DEFINELABEL(credit, kAboutWindow);
-
-    kit::HyperlinkSpec mail;
-    mail.name = "email";
-    mail.col = 170;
-    mail.row = 385;
-    mail.width = 200;
-    mail.height = 24;
-    mail.text = kMailAddress;
-    mail.address = kMailAddress;
-    mail.font = kit::fontOf("Arial", 9, true, true);
-    mail.font.underline = true;
-    mail.fontColor = kTextColour;
-    mail.transparent = true;
-    kit::DEFINEHYPERLINK(mail, kAboutWindow);
+    kit::DEFINELABEL({.name = "Label_x10c",
+                      .col = 315,
+                      .row = 385,
+                      .width = 245,
+                      .height = 20,
+                      .text = kCredit,
+                      .font = kit::fontOf("Arial", 9, true, true),
+                      .fontColor = kTextColour},
+                     kAboutWindow);
+    kit::FontSpec underlined = kit::fontOf("Arial", 9, true, true);
+    underlined.underline = true;
+    kit::DEFINEHYPERLINK({.name = "email",
+                          .col = 170,
+                          .row = 385,
+                          .width = 200,
+                          .height = 24,
+                          .text = kMailAddress,
+                          .address = kMailAddress,
+                          .font = underlined,
+                          .fontColor = kTextColour,
+                          .transparent = true},
+                         kAboutWindow);
 }
 
 }  // namespace

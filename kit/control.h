@@ -44,7 +44,8 @@ class Control {
     QWidget* widget() const { return widget_; }
 
     // Property and method names are matched without regard to case. The base answers
-    // "Enabled" and "Visible" and the methods "SetFocus", "Refresh", "Show" and "Hide".
+    // "Enabled" and "Visible" and the methods "SetFocus", "Refresh", "Show" and "Hide"; any
+    // other name does nothing and is reported as unknown (kit/seams.h).
     virtual Value get(std::string_view property);
     virtual void set(std::string_view property, const Value& v);
     virtual Value call(std::string_view method, const std::vector<Value>& args);
@@ -54,6 +55,8 @@ class Control {
 
   protected:
     void setWidget(QWidget* w);
+    // Reports the property or method `name` that this control does not have.
+    void reportUnknown(const char* what, std::string_view name) const;
 
   private:
     Window& owner_;

@@ -9,6 +9,7 @@
 #include "kit/names.h"
 #include "kit/owner_button.h"
 #include "kit/picture_button.h"
+#include "kit/seams.h"
 #include "kit/slider_control.h"
 #include "kit/tab_control.h"
 #include "kit/timer_control.h"
@@ -29,9 +30,14 @@ int64_t define(const S& def, std::string_view window) {
     return w->add(std::make_unique<C>(*w, def))->handle();
 }
 
+// A window that is not defined (not yet, or no longer) is no fault: the commands that address
+// a window also run while it is closed. A control its window lacks is a misspelt name.
 Control* find(std::string_view window, std::string_view control) {
     Window* w = Kit::instance().window(window);
-    return w ? w->control(control) : nullptr;
+    if (!w) return nullptr;
+    Control* c = w->control(control);
+    if (!c) reportUnknownName("no control " + std::string(control) + " in " + std::string(window));
+    return c;
 }
 
 }  // namespace
@@ -162,6 +168,8 @@ void DOMETHOD(std::string_view window, std::string_view method) {
             w->activate();
         else
             kit.activate({w->name()}, false);
+    } else {
+        reportUnknownName("no window method " + std::string(method));
     }
 }
 
@@ -197,6 +205,13 @@ void PROCESSMESSAGES() {
 }
 void RELEASEALLWINDOWS() {
     Kit::instance().releaseAll();
+}
+
+void setReleaseHook(Action hook) {
+    Kit::instance().setReleaseHook(std::move(hook));
+}
+void stopTimersAndHotKeys() {
+    Kit::instance().stopTimersAndHotKeys();
 }
 
 }  // namespace velmora::kit

@@ -2,7 +2,8 @@
 // beneath (Kit, Window, the controls); the window being defined is the one of the last
 // DEFINEWINDOW until ENDWINDOW, and a control's window is that one unless it names another.
 // Names of windows, controls, properties and methods are matched without regard to case.
-// An unknown window or control makes a call do nothing and read as nothing.
+// An unknown window or control makes a call do nothing and read as nothing; all but a window
+// that is not defined are reported as well (setUnknownNameReporter, kit/seams.h).
 #pragma once
 
 #include <cstdint>
@@ -67,5 +68,10 @@ void ACTIVATEWINDOW(const std::vector<std::string>& windows, bool noWait = false
 void DOMESSAGELOOP();
 void PROCESSMESSAGES();
 void RELEASEALLWINDOWS();
+
+// The program's own hooks into the kit. What the release of the main window runs before the
+// process ends; and the error stop's part in the kit: timers stopped, hot keys released.
+void setReleaseHook(Action hook);
+void stopTimersAndHotKeys();
 
 }  // namespace velmora::kit

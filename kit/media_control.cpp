@@ -53,6 +53,10 @@ void MediaControl::set(std::string_view property, const Value& v) {
 
 Value MediaControl::call(std::string_view method, const std::vector<Value>& args) {
     const std::string m = nameKey(method);
+    if (m != "OPEN" && m != "PLAY" && m != "STOP" && m != "RESUME") {
+        reportUnknown("method", method);
+        return int64_t{0};
+    }
     if (!backend_) return int64_t{0};
     if (m == "OPEN")
         backend_->open(args.empty() ? std::string() : asText(args[0]));

@@ -30,6 +30,10 @@ std::function<void(const std::string&, const std::string&)>& notifierSlot() {
     static std::function<void(const std::string&, const std::string&)> n;
     return n;
 }
+std::function<void(const std::string&)>& unknownNameSlot() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
 }  // namespace
 
 void setBoxAnswerer(BoxAnswerer answerer) {
@@ -79,6 +83,13 @@ void notify(const std::string& title, const std::string& text) {
     }
     if (!Kit::instance().showBalloon(title, text))
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+void setUnknownNameReporter(std::function<void(const std::string& what)> reporter) {
+    unknownNameSlot() = std::move(reporter);
+}
+void reportUnknownName(const std::string& what) {
+    if (unknownNameSlot()) unknownNameSlot()(what);
 }
 
 }  // namespace velmora::kit

@@ -49,4 +49,10 @@ std::optional<bool> keyDown(int virtualKey);
 void setNotifier(std::function<void(const std::string& title, const std::string& text)> n);
 void notify(const std::string& title, const std::string& text);
 
+// A name the program addressed that the kit does not know: a control that its (defined) window
+// does not have, or a property or method the kit lacks. The call does nothing; a test installs
+// a reporter so that a misspelt name fails it.
+void setUnknownNameReporter(std::function<void(const std::string& what)> reporter);
+void reportUnknownName(const std::string& what);
+
 }  // namespace velmora::kit

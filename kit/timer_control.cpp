@@ -1,7 +1,7 @@
 #include "kit/timer_control.h"
 
-#include "kit/clock.h"
 #include "kit/kit.h"
+#include "kit/media/clock.h"
 #include "kit/names.h"
 
 namespace velmora::kit {
@@ -17,14 +17,14 @@ TimerControl::TimerControl(Window& owner, const TimerSpec& def)
 }
 
 void TimerControl::start() {
-    due_ = clock().nowMs() + interval_;
+    due_ = media::clock().nowMs() + interval_;
     running_ = true;
     qtimer_.start(interval_);
 }
 
 bool TimerControl::wake() {
     if (!running_ || inTick_) return false;
-    const int64_t now = clock().nowMs();
+    const int64_t now = media::clock().nowMs();
     // A wake-up a little early (the Qt timer's own slack) counts as on time.
     if (now < due_ - interval_ / 5) return false;
     due_ += interval_;

@@ -1,6 +1,6 @@
 // A window timer. Its ticks do not queue up: while the thread is busy, the ticks that fall due
 // merge into one, run when messages are handled again. The tick schedule is read from the
-// installed clock (kit/clock.h); a Qt timer only wakes the kit to look at it, so a test clock
+// installed clock (kit/media/clock.h); a Qt timer only wakes the kit to look at it, so a test clock
 // decides exactly when a tick is due.
 //
 // Invariant: at most one tick is run per wake-up, and after a tick the next one is due one

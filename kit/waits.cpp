@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/clock.h"
+#include "kit/media/clock.h"
 
 namespace velmora::kit {
 
@@ -13,7 +13,7 @@ constexpr int kSleepStepMs = 20;
 
 int INKEY(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return 0;
-    Clock& c = clock();
+    media::Clock& c = media::clock();
     const int64_t end = c.nowMs() + static_cast<int64_t>(seconds * 1000.0);
     for (int64_t now = c.nowMs(); now < end; now = c.nowMs())
         c.sleepMs(static_cast<int>(std::min<int64_t>(kSleepStepMs, end - now)));
@@ -21,11 +21,11 @@ int INKEY(double seconds) {
 }
 
 int64_t elapsedSince(int64_t startMs) {
-    return clock().nowMs() - startMs;
+    return media::clock().nowMs() - startMs;
 }
 
 void waitUntilElapsed(int64_t startMs, int ms) {
-    Clock& c = clock();
+    media::Clock& c = media::clock();
     const int64_t end = startMs + ms;
     for (int64_t now = c.nowMs(); now < end; now = c.nowMs())
         c.sleepMs(static_cast<int>(end - now));

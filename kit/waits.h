@@ -1,5 +1,5 @@
 // The waits of the playing loop and the marquee. Both measure elapsed time on the installed
-// clock (kit/clock.h) and handle no window message while they wait: timer ticks, clicks and
+// clock (kit/media/clock.h) and handle no window message while they wait: timer ticks, clicks and
 // menu commands wait until messages are handled again.
 #pragma once
 

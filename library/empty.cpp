@@ -1,6 +1,7 @@
 #include "library/empty.h"
 
 #include "kit/facade.h"
+#include "library/library_window_names.h"
 #include "player/commands/song_tables.h"
 #include "player/runtime/call_stack.h"
 #include "player/tables/workarea/commands.h"
@@ -41,8 +42,8 @@ Value DELETEX() {
 
     // Their tables are closed now, so both views come back empty.
     frame.setLine(__LINE__);
-    kit::DOMETHOD("Form_1", "Browse_2", "Refresh");
-    kit::DOMETHOD("Form_1", "Browse_1", "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "Refresh");
     return Value(true);
 }
 

@@ -1,6 +1,7 @@
 #include "library/import.h"
 
 #include "kit/facade.h"
+#include "library/library_window_names.h"
 #include "paths/file_names.h"
 #include "player/commands/song_tables.h"
 #include "player/runtime/call_stack.h"
@@ -87,7 +88,7 @@ void reportLeftOut(const std::vector<std::string>& paths, const Selection& s, si
     r.details = details;
     r.icon = kit::BoxIcon::Warning;
     r.onTop = true;
-    if (kit::ISWINDOWDEFINED("Form_1")) r.owner = kit::GETFORMHANDLE("Form_1");
+    if (kit::ISWINDOWDEFINED(kLibraryWindow)) r.owner = kit::GETFORMHANDLE(kLibraryWindow);
     kit::showBox(r);
 }
 
@@ -196,9 +197,9 @@ void F_IMPORTAR() {
     // The focus passes the two views and stays with the tab control; does nothing while the library
     // window is not there.
     frame.setLine(__LINE__);
-    kit::DOMETHOD("Form_1", "Browse_2", "SetFocus");
-    kit::DOMETHOD("Form_1", "Browse_1", "SetFocus");
-    kit::DOMETHOD("Form_1", "Tab_1", "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kTabs, "SetFocus");
 
     frame.setLine(__LINE__);
     if (!chosen.leftOut.empty()) reportLeftOut(paths, chosen, width);

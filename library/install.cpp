@@ -4,10 +4,9 @@
 
 namespace velmora::library {
 
-void installLibraryCommands(const RegisterCommand& registerCommand, NativeCall callNative) {
+void installLibrary(NativeCall callNative) {
     setNativeCall(std::move(callNative));
     installTableSources();
-    registerCommand("APOYOX", [] { APOYOX(); });
 }
 
 }  // namespace velmora::library

@@ -6,9 +6,9 @@
 #include "library/empty.h"
 #include "library/import.h"
 #include "library/table_source.h"
-#include "player/callback_block.h"
 #include "player/commands/song_tables.h"
 #include "player/runtime/call_stack.h"
+#include "player/runtime/callback_block.h"
 #include "player/runtime/settings.h"
 #include "player/runtime/variables.h"
 #include "player/tables/cdx/orders.h"
@@ -30,7 +30,7 @@ NativeCall& nativeCall() {
 }
 
 kit::Action apoyoxBlock(int line, std::function<void()> body) {
-    return player::block("APOYOX", line, std::move(body));
+    return rt::block("APOYOX", line, std::move(body));
 }
 
 // The song tables opened for the window: area 1 the name table as IMAGEX, area 2 the path table as
@@ -64,8 +64,8 @@ void releaseAndHandBack() {
 
 // The page of Tab_1 changed: its view gets the focus (asked twice, as the window always has).
 void focusShownPage() {
-    const int64_t page = kit::asInt(kit::GETPROPERTY(kLibraryWindow, "Tab_1", "Value"));
-    const std::string view = "Browse_" + std::to_string(page);
+    const int64_t page = kit::asInt(kit::GETPROPERTY(kLibraryWindow, kTabs, "Value"));
+    const std::string view = kViewPrefix + std::to_string(page);
     kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
 }
@@ -77,68 +77,65 @@ void eraseButton() {
 }
 
 kit::WindowSpec windowSpec() {
-    kit::WindowSpec w;
-    w.name = kLibraryWindow;
-    w.title = "Canciones Mp3 Seleccionadas";
-    w.col = 0;
-    w.row = 0;
-    w.width = 700;
-    w.height = 500;
-    w.kind = kit::WindowKind::Child;
-    w.caption = true;
-    w.sizable = true;
-    w.systemMenu = false;
-    w.minimizeBox = true;
-    w.maximizeBox = true;
-    w.topmost = false;
-    w.onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack);
-    return w;
+    return {.name = kLibraryWindow,
+            .title = "Canciones Mp3 Seleccionadas",
+            .col = 0,
+            .row = 0,
+            .width = 700,
+            .height = 500,
+            .kind = kit::WindowKind::Child,
+            .caption = true,
+            .sizable = true,
+            .systemMenu = false,
+            .minimizeBox = true,
+            .maximizeBox = true,
+            .topmost = false,
+            .onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack)};
 }
 
 kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* header,
                            const char* tooltip) {
-    kit::BrowseSpec b;
-    b.name = name;
-    b.col = 15;
-    b.row = 40;
-    b.width = 655;
-    b.height = 339;
-    b.workArea = alias;
-    b.field = "NOME";
-    b.header = header;
-    b.columnWidth = 690;
-    b.value = 1;
-    b.font = kit::fontOf("Arial", 9, true, true);
-    b.fontColor = kit::Rgb{0, 0, 107};
-    b.background = kit::Rgb{255, 255, 211};
-    b.tooltip = tooltip;
-    b.grid = true;
-    b.fullRowSelect = true;
-    b.allowEdit = b.allowAppend = b.allowDelete = true;
-    return b;
+    return {.name = name,
+            .col = 15,
+            .row = 40,
+            .width = 655,
+            .height = 339,
+            .workArea = alias,
+            .field = "NOME",
+            .header = header,
+            .columnWidth = 690,
+            .value = 1,
+            .font = kit::fontOf("Arial", 9, true, true),
+            .fontColor = kit::Rgb{0, 0, 107},
+            .background = kit::Rgb{255, 255, 211},
+            .tooltip = tooltip,
+            .grid = true,
+            .fullRowSelect = true,
+            .allowEdit = true,
+            .allowAppend = true,
+            .allowDelete = true};
 }
 
 void defineTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
-    kit::TabSpec tab;
-    tab.name = "Tab_1";
-    tab.col = 4;
-    tab.row = 4;
-    tab.width = 685;
-    tab.height = 400;
-    tab.value = 1;
-    tab.onChange = apoyoxBlock(__LINE__, focusShownPage);
-    kit::BEGINTAB(tab, kLibraryWindow);
+    kit::BEGINTAB({.name = kTabs,
+                   .col = 4,
+                   .row = 4,
+                   .width = 685,
+                   .height = 400,
+                   .value = 1,
+                   .onChange = apoyoxBlock(__LINE__, focusShownPage)},
+                  kLibraryWindow);
 
     frame.setLine(__LINE__);
     kit::BEGINTABPAGE("Name Songs", "Bmp/der.bmp");
-    kit::DEFINEBROWSE(browseSpec("Browse_1", "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
+    kit::DEFINEBROWSE(browseSpec(kNameView, "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
                       kLibraryWindow);
     kit::ENDTABPAGE();
 
     frame.setLine(__LINE__);
     kit::BEGINTABPAGE("Location Songs", "Bmp/izq.bmp");
-    kit::DEFINEBROWSE(browseSpec("Browse_2", "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
+    kit::DEFINEBROWSE(browseSpec(kPathView, "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
                       kLibraryWindow);
     kit::ENDTABPAGE();
     kit::ENDTAB();
@@ -154,25 +151,24 @@ void defineButtons(rt::ProcScope& frame) {
         std::function<void()> action;
     };
     const ButtonDef buttons[] = {
-        {"btn_read", 88, "Files Import", "Bmp/NewX.bmp", "Mp3 Files Import", [] { F_IMPORTAR(); }},
-        {"btn_eras", 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
-        {"btn_sair", 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
+        {kImportButton, 88, "Files Import", "Bmp/NewX.bmp", "Mp3 Files Import",
+         [] { F_IMPORTAR(); }},
+        {kEraseButton, 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
+        {kExitButton, 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
     };
     frame.setLine(__LINE__);
-    for (const ButtonDef& d : buttons) {
-        kit::OwnerButtonSpec b;
-        b.name = d.name;
-        b.col = d.col;
-        b.row = 420;
-        b.width = 160;
-        b.height = 28;
-        b.caption = d.caption;
-        b.picture = d.picture;
-        b.tooltip = d.tooltip;
-        b.font = kit::fontOf("Arial", 9, true, true);
-        b.action = apoyoxBlock(__LINE__, d.action);
-        kit::DEFINEOWNERBUTTON(b, kLibraryWindow);
-    }
+    for (const ButtonDef& d : buttons)
+        kit::DEFINEOWNERBUTTON({.name = d.name,
+                                .col = d.col,
+                                .row = 420,
+                                .width = 160,
+                                .height = 28,
+                                .caption = d.caption,
+                                .picture = d.picture,
+                                .tooltip = d.tooltip,
+                                .font = kit::fontOf("Arial", 9, true, true),
+                                .action = apoyoxBlock(__LINE__, d.action)},
+                               kLibraryWindow);
 }
 
 void setTooltipTitle() {
@@ -203,9 +199,9 @@ void defineWindow(rt::ProcScope& frame) {
 // The focus passes Browse_2 and Browse_1 and stays with the tab control.
 void focusTabs(rt::ProcScope& frame) {
     frame.setLine(__LINE__);
-    kit::DOMETHOD(kLibraryWindow, "Browse_2", "SetFocus");
-    kit::DOMETHOD(kLibraryWindow, "Browse_1", "SetFocus");
-    kit::DOMETHOD(kLibraryWindow, "Tab_1", "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");
+    kit::DOMETHOD(kLibraryWindow, kTabs, "SetFocus");
 }
 
 // The window is open already: take the tables again (the caller has closed them), reload both
@@ -216,8 +212,8 @@ void reopen(rt::ProcScope& frame) {
     openTables(frame);
     prepareRun(frame);
     frame.setLine(__LINE__);
-    kit::DOMETHOD(kLibraryWindow, "Browse_2", "Refresh");
-    kit::DOMETHOD(kLibraryWindow, "Browse_1", "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kPathView, "Refresh");
+    kit::DOMETHOD(kLibraryWindow, kNameView, "Refresh");
     kit::DOMETHOD(kLibraryWindow, "Restore");
 }
 

@@ -15,12 +15,11 @@
 #include <functional>
 #include <string_view>
 
+#include "library/library_window_names.h"
 #include "player/native/native_args.h"
 #include "player/runtime/value.h"
 
 namespace velmora::library {
-
-inline constexpr const char* kLibraryWindow = "Form_1";
 
 // Opens the tables, defines and shows the window and runs its message loop; returns once the
 // window is gone. The loop dispatches every window's messages, so the main window, its menu and

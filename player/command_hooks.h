@@ -1,25 +1,30 @@
-// The player's commands that the windows' callbacks run, by name. The main window's buttons,
-// its notification menu and its timer call them through this table, so that a command built
-// later (playback, the marquee and volume, the library and About windows) is wired by
-// registering it here, without touching the window's definition.
-//
-// A command that has not been registered does nothing when run.
+// The player's commands that the main window's buttons, its notification menu and its timer
+// run. Each command has a slot of its own, so a callback names the command it runs by a member
+// of WindowCommands, and a wrong name does not compile. The program fills every slot when it
+// starts (program.cpp); a test fills the ones it looks at, and an empty slot does nothing.
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 namespace velmora::player {
 
 using Command = std::function<void()>;
 
-// Registers (or, with an empty function, removes) the command `name`; names are matched
-// without regard to case. Returns the command that was registered before.
-Command setCommand(std::string_view name, Command command);
-bool hasCommand(std::string_view name);
-// Runs the command `name` to its end; nothing when none is registered.
-void runCommand(std::string_view name);
-// Removes every command; for tests.
-void clearCommands();
+struct WindowCommands {
+    Command PRIMERO;          // the first song (play button, "&Play")
+    Command ANTERIOR;         // the song before ("&Reverse")
+    Command SIGUIENTE;        // the song after ("&Next")
+    Command ULTIMO;           // the last song ("&Last")
+    Command EFEITO_ABERTURA;  // the marquee timer's step
+    Command SLIDER1_CHANGE;   // the volume slider's end of movement
+    Command ABOUT_EN;         // the About window ("&About ...")
+    Command APOYOX;           // the library window (open-library button)
+};
+
+// The one table the windows run their commands from.
+WindowCommands& windowCommands();
+
+// Runs the command in `slot` to its end; nothing when the slot is empty.
+void runCommand(Command WindowCommands::*slot);
 
 }  // namespace velmora::player

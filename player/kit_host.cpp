@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "kit/boxes.h"
+#include "kit/facade.h"
 #include "kit/file_dialog.h"
-#include "kit/kit.h"
 #include "kit/seams.h"
 #include "player/tables/workarea/commands.h"
 
@@ -18,7 +18,7 @@ void KitHost::showStopBox(const std::string& title, const std::string& text) {
 }
 
 void KitHost::stopTimersAndHotKeys() {
-    if (qApp) kit::Kit::instance().stopTimersAndHotKeys();
+    if (qApp) kit::stopTimersAndHotKeys();
 }
 
 void KitHost::closeAllTables() {

@@ -10,12 +10,10 @@
 #include <cstring>
 
 #include "kit/bitmap.h"
-#include "kit/control.h"
 #include "kit/facade.h"
-#include "kit/kit.h"
+#include "kit/handles.h"
 #include "kit/path_lookup.h"
 #include "kit/picture.h"
-#include "kit/window.h"
 #include "paths/file_names.h"
 
 namespace velmora::player {
@@ -27,27 +25,6 @@ constexpr native::Answer kStyleChild = 0x40000000;
 constexpr native::Answer kStyleVisible = 0x10000000;
 constexpr native::Answer kStyleMinimized = 0x20000000;
 constexpr native::Answer kPaintMagic = 0x50414e54;  // "PANT"
-
-// The widget behind a kit handle: a window's form or a control's widget; null otherwise.
-QWidget* widgetOf(native::Int handle, bool* isControl = nullptr) {
-    if (handle == 0) return nullptr;
-    kit::Kit& k = kit::Kit::instance();
-    if (kit::Window* w = k.windowByHandle(handle)) {
-        if (isControl) *isControl = false;
-        return w->form();
-    }
-    if (kit::Control* c = k.controlByHandle(handle)) {
-        if (isControl) *isControl = true;
-        return c->widget();
-    }
-    return nullptr;
-}
-
-bool knownHandle(native::Int handle) {
-    if (handle == 0) return false;
-    kit::Kit& k = kit::Kit::instance();
-    return k.windowByHandle(handle) || k.controlByHandle(handle) || k.tooltipByHandle(handle);
-}
 
 QColor fromColourRef(native::Int c) {
     const auto u = static_cast<uint32_t>(c);
@@ -79,7 +56,7 @@ bool KitNativePlatform::dispatchPendingMessage() {
 
 native::Answer KitNativePlatform::sendMessage(Int window, Int message, Int wordParam,
                                               const char* text) {
-    if (!knownHandle(window)) return 0;
+    if (!kit::isKitHandle(window)) return 0;
     // A set-title request without a title sets nothing.
     if (!text) return 0;
     return static_cast<Answer>(kit::SENDMESSAGETEXT(window, message, wordParam, text));
@@ -87,8 +64,8 @@ native::Answer KitNativePlatform::sendMessage(Int window, Int message, Int wordP
 
 native::Answer KitNativePlatform::windowLong(Int window, Int index) {
     bool isControl = false;
-    QWidget* w = widgetOf(window, &isControl);
-    if (!w && !knownHandle(window)) return 0;
+    QWidget* w = kit::widgetByHandle(window, &isControl);
+    if (!w && !kit::isKitHandle(window)) return 0;
     if (index == kStyleIndex) {
         Answer style = isControl ? kStyleChild : 0;
         if (w && w->isVisible()) style |= kStyleVisible;
@@ -100,7 +77,7 @@ native::Answer KitNativePlatform::windowLong(Int window, Int index) {
 }
 
 native::Answer KitNativePlatform::setWindowLong(Int window, Int index, Int value) {
-    if (!knownHandle(window) || index == kStyleIndex) return 0;
+    if (!kit::isKitHandle(window) || index == kStyleIndex) return 0;
     Int& slot = windowValues_[{window, index}];
     const Int before = slot;
     slot = value;
@@ -168,7 +145,7 @@ native::Answer KitNativePlatform::backgroundColor(Int handle) {
 }
 
 native::Answer KitNativePlatform::beginPaint(Int window, native::PaintRecord& record) {
-    QWidget* w = widgetOf(window);
+    QWidget* w = kit::widgetByHandle(window);
     if (!w) return 0;
     DeviceContext d;
     d.window = window;
@@ -222,17 +199,17 @@ native::Answer KitNativePlatform::setCursor(Int cursor) {
 }
 
 native::Answer KitNativePlatform::setCapture(Int window) {
-    QWidget* w = widgetOf(window);
+    QWidget* w = kit::widgetByHandle(window);
     if (!w) return 0;
     const Int before = capture_;
-    if (QWidget* old = widgetOf(capture_)) old->releaseMouse();
+    if (QWidget* old = kit::widgetByHandle(capture_)) old->releaseMouse();
     w->grabMouse();
     capture_ = window;
     return static_cast<Answer>(before);
 }
 
 native::Answer KitNativePlatform::releaseCapture() {
-    if (QWidget* w = widgetOf(capture_)) w->releaseMouse();
+    if (QWidget* w = kit::widgetByHandle(capture_)) w->releaseMouse();
     capture_ = 0;
     return 1;
 }
@@ -246,14 +223,14 @@ native::Answer KitNativePlatform::classInfo(Int, const char*, native::ClassRecor
 }
 
 native::Answer KitNativePlatform::clientRect(Int window, native::Rect& rect) {
-    QWidget* w = widgetOf(window);
+    QWidget* w = kit::widgetByHandle(window);
     if (!w) return 0;
     rect = native::Rect{0, 0, w->width(), w->height()};
     return 1;
 }
 
 native::Answer KitNativePlatform::isMinimized(Int window) {
-    QWidget* w = widgetOf(window);
+    QWidget* w = kit::widgetByHandle(window);
     return w && w->isWindow() && w->isMinimized() ? 1 : 0;
 }
 

@@ -1,11 +1,12 @@
 #include "player/main_window.h"
 
 #include "kit/facade.h"
-#include "player/callback_block.h"
 #include "player/command_hooks.h"
 #include "player/commands/song_tables.h"
+#include "player/names/main_window.h"
 #include "player/native_calls.h"
 #include "player/notify_menu.h"
+#include "player/runtime/callback_block.h"
 
 namespace velmora::player {
 
@@ -14,149 +15,141 @@ namespace {
 constexpr const char* kTitle = " 'La Velmora' Player v 1.00";
 
 kit::Action mainBlock(int line, std::function<void()> body) {
-    return block("MAIN", line, std::move(body));
+    return rt::block("MAIN", line, std::move(body));
 }
 
 kit::WindowSpec windowSpec(int initLine) {
-    kit::WindowSpec w;
-    w.name = kMainWindow;
-    w.title = kTitle;
-    w.col = 0;
-    w.row = 0;
-    w.width = 498;
-    w.height = 149;
-    w.kind = kit::WindowKind::Main;
-    w.caption = false;
-    w.sizable = false;
-    w.maximizeBox = false;
-    w.minimizeBox = true;
-    w.systemMenu = true;
-    w.topmost = true;
-    w.icon = "Player";
-    w.notifyIcon = "Bmp/Player.ico";
-    w.onInit = mainBlock(initLine, [] {
-        MINIMIX();
-        commands::OPENBASEX();
-    });
-    return w;
+    return {
+        .name = kMainWindow,
+        .title = kTitle,
+        .col = 0,
+        .row = 0,
+        .width = 498,
+        .height = 149,
+        .kind = kit::WindowKind::Main,
+        .caption = false,
+        .sizable = false,
+        .systemMenu = true,
+        .minimizeBox = true,
+        .maximizeBox = false,
+        .topmost = true,
+        .icon = "Player",
+        .notifyIcon = "Bmp/Player.ico",
+        .onInit = mainBlock(initLine,
+                            [] {
+                                MINIMIX();
+                                commands::OPENBASEX();
+                            }),
+    };
 }
 
-struct ButtonDef {
-    const char* name;
-    int col, row;
-    const char* bitmap;
-    const char* tooltip;
-    std::function<void()> action;
-};
-
 void mediaMethod(const char* method) {
-    kit::DOMETHOD(kMainWindow, "Player_1", method);
+    kit::DOMETHOD(kMainWindow, kPlayer, method);
 }
 
 void openLibrary() {
     // The library window takes the tables over; until it exists the tables stay open.
-    if (!hasCommand("APOYOX")) return;
+    if (!windowCommands().APOYOX) return;
     commands::CLOSEBASEX();
-    runCommand("APOYOX");
+    runCommand(&WindowCommands::APOYOX);
+}
+
+// A picture button of 28 by 14 pixels at col, row.
+kit::ImageButtonSpec button(const char* name, int col, int row, const char* bitmap,
+                            const char* tooltip, kit::Action action) {
+    return {.name = name,
+            .col = col,
+            .row = row,
+            .width = 28,
+            .height = 14,
+            .bitmap = bitmap,
+            .tooltip = tooltip,
+            .action = std::move(action)};
 }
 
 void defineButtons(int line) {
-    // Button_D10 is created before Button_D09, so the tab order runs ... D08, D10, D09.
-    const ButtonDef buttons[] = {
-        {"Button_D01", 187, 116, "Bmp/Play.bmp", "Play Song Mp3", [] { runCommand("PRIMERO"); }},
-        {"Button_D02", 222, 116, "Bmp/Reverse.bmp", "Previous Song Mp3",
-         [] { runCommand("ANTERIOR"); }},
-        {"Button_D03", 257, 116, "Bmp/Forward.bmp", "Next Song Mp3",
-         [] { runCommand("SIGUIENTE"); }},
-        {"Button_D04", 292, 116, "Bmp/Final.bmp", "Last Song Mp3", [] { runCommand("ULTIMO"); }},
-        {"Button_D05", 327, 116, "Bmp/Stop.bmp", "Stop Song Mp3", [] { mediaMethod("Stop"); }},
-        {"Button_D06", 362, 116, "Bmp/Pause.bmp", "Continue Song Mp3",
-         [] { mediaMethod("Resume"); }},
-        {"Button_D07", 28, 18, "Bmp/Open.bmp", "Search Song Mp3", openLibrary},
-        {"Button_D08", 60, 18, "Bmp/About.bmp", "About ...", [] { runCommand("ABOUT_EN"); }},
-        {"Button_D10", 412, 16, "Bmp/Minimize.bmp", "Minimize Player Mp3", minimizeToNotifyArea},
-        {"Button_D09", 442, 16, "Bmp/Exit.bmp", "Exit Player Mp3", FINALPROGRAM},
+    auto run = [line](Command WindowCommands::*slot) {
+        return mainBlock(line, [slot] { runCommand(slot); });
     };
-    for (const ButtonDef& b : buttons) {
-        kit::ImageButtonSpec s;
-        s.name = b.name;
-        s.col = b.col;
-        s.row = b.row;
-        s.width = 28;
-        s.height = 14;
-        s.caption = "";
-        s.bitmap = b.bitmap;
-        s.tooltip = b.tooltip;
-        s.action = mainBlock(line, b.action);
-        s.flat = false;
-        s.isDefault = false;
-        s.tabStop = true;
-        s.visible = true;
-        kit::DEFINEIMAGEBUTTON(s, kMainWindow);
-    }
+    auto call = [line](void (*f)()) { return mainBlock(line, f); };
+    auto media = [line](const char* method) {
+        return mainBlock(line, [method] { mediaMethod(method); });
+    };
+    // Button_D10 is created before Button_D09, so the tab order runs ... D08, D10, D09.
+    const kit::ImageButtonSpec buttons[] = {
+        button(kPlayButton, 187, 116, "Bmp/Play.bmp", "Play Song Mp3",
+               run(&WindowCommands::PRIMERO)),
+        button(kPreviousButton, 222, 116, "Bmp/Reverse.bmp", "Previous Song Mp3",
+               run(&WindowCommands::ANTERIOR)),
+        button(kNextButton, 257, 116, "Bmp/Forward.bmp", "Next Song Mp3",
+               run(&WindowCommands::SIGUIENTE)),
+        button(kLastButton, 292, 116, "Bmp/Final.bmp", "Last Song Mp3",
+               run(&WindowCommands::ULTIMO)),
+        button(kStopButton, 327, 116, "Bmp/Stop.bmp", "Stop Song Mp3", media("Stop")),
+        button(kContinueButton, 362, 116, "Bmp/Pause.bmp", "Continue Song Mp3", media("Resume")),
+        button(kOpenLibraryButton, 28, 18, "Bmp/Open.bmp", "Search Song Mp3", call(openLibrary)),
+        button(kAboutButton, 60, 18, "Bmp/About.bmp", "About ...", run(&WindowCommands::ABOUT_EN)),
+        button(kMinimizeButton, 412, 16, "Bmp/Minimize.bmp", "Minimize Player Mp3",
+               call(minimizeToNotifyArea)),
+        button(kExitButton, 442, 16, "Bmp/Exit.bmp", "Exit Player Mp3", call(FINALPROGRAM)),
+    };
+    for (const kit::ImageButtonSpec& b : buttons)
+        kit::DEFINEIMAGEBUTTON(b, kMainWindow);
+}
+
+// The marquee and the volume level: bold italic Arial 11 on a colour of their own.
+kit::LabelSpec label(const char* name, int col, int row, int width, int height, const char* text,
+                     kit::Rgb fontColor, kit::Rgb background) {
+    return {.name = name,
+            .col = col,
+            .row = row,
+            .width = width,
+            .height = height,
+            .text = text,
+            .font = kit::fontOf("Arial", 11, true, true),
+            .fontColor = fontColor,
+            .background = background};
 }
 
 void defineLabels(rt::ProcScope& main) {
     main.setLine(__LINE__);
-    kit::LabelSpec marquee;
-    marquee.name = "LbMucaAtual";
-    marquee.col = 140;
-    marquee.row = 68;
-    marquee.width = 294;
-    marquee.height = 19;
-    marquee.text = " ";
-    marquee.font = kit::fontOf("Arial", 11, true, true);
-    marquee.fontColor = kit::Rgb{17, 10, 106};
-    marquee.background = kit::Rgb{59, 223, 253};
-    kit::DEFINELABEL(marquee, kMainWindow);
+    kit::DEFINELABEL(label(kMarqueeLabel, 140, 68, 294, 19, " ", {17, 10, 106}, {59, 223, 253}),
+                     kMainWindow);
 
     main.setLine(__LINE__);
-    kit::ImageSpec picture;
-    picture.name = "image01";
-    picture.col = -1;
-    picture.row = 0;
-    picture.width = 500;
-    picture.height = 149;
-    picture.picture = "Caratula";
-    picture.stretch = false;
-    kit::DEFINEIMAGE(picture, kMainWindow);
+    kit::DEFINEIMAGE({.name = kBackgroundPicture,
+                      .col = -1,
+                      .row = 0,
+                      .width = 500,
+                      .height = 149,
+                      .picture = "Caratula",
+                      .stretch = false},
+                     kMainWindow);
 
     main.setLine(__LINE__);
-    kit::PlayerSpec player;
-    player.name = "Player_1";
-    player.noPlayBar = true;
-    kit::DEFINEPLAYER(player, kMainWindow);
+    kit::DEFINEPLAYER({.name = kPlayer, .noPlayBar = true}, kMainWindow);
 }
 
 void defineVolume(rt::ProcScope& main) {
     main.setLine(__LINE__);
-    kit::SliderSpec slider;
-    slider.name = "slider_1";
-    slider.col = 30;
-    slider.row = 116;
-    slider.width = 118;
-    slider.height = 13;
-    slider.minimum = 0;
-    slider.maximum = 10;
-    slider.tooltip = "Change volume of sound";
-    slider.onEndMovement = mainBlock(__LINE__, [] { runCommand("SLIDER1_CHANGE"); });
-    slider.vertical = false;
-    slider.ticks = true;
-    slider.background = kit::Rgb{66, 69, 74};
-    kit::DEFINESLIDER(slider, kMainWindow);
+    kit::DEFINESLIDER(
+        {.name = kVolumeSlider,
+         .col = 30,
+         .row = 116,
+         .width = 118,
+         .height = 13,
+         .minimum = 0,
+         .maximum = 10,
+         .tooltip = "Change volume of sound",
+         .onEndMovement = mainBlock(__LINE__, [] { runCommand(&WindowCommands::SLIDER1_CHANGE); }),
+         .vertical = false,
+         .ticks = true,
+         .background = kit::Rgb{66, 69, 74}},
+        kMainWindow);
 
     main.setLine(__LINE__);
-    kit::LabelSpec level;
-    level.name = "LabelSli";
-    level.col = 158;
-    level.row = 116;
-    level.width = 20;
-    level.height = 17;
-    level.text = " 5";
-    level.font = kit::fontOf("Arial", 11, true, true);
-    level.fontColor = kit::Rgb{255, 234, 0};
-    level.background = kit::Rgb{0, 0, 0};
-    kit::DEFINELABEL(level, kMainWindow);
+    kit::DEFINELABEL(label(kVolumeLabel, 158, 116, 20, 17, " 5", {255, 234, 0}, {0, 0, 0}),
+                     kMainWindow);
 }
 
 }  // namespace
@@ -174,14 +167,14 @@ void defineMainWindow(rt::ProcScope& main) {
     defineVolume(main);
 
     main.setLine(__LINE__);
-    kit::SETHANDCURSOR(kit::GETCONTROLHANDLE("Button_D01", kMainWindow));
+    kit::SETHANDCURSOR(kit::GETCONTROLHANDLE(kPlayButton, kMainWindow));
 
     main.setLine(__LINE__);
-    kit::TimerSpec timer;
-    timer.name = "Timer_Abertura";
-    timer.intervalMs = 100;
-    timer.action = mainBlock(__LINE__, [] { runCommand("EFEITO_ABERTURA"); });
-    kit::DEFINETIMER(timer, kMainWindow);
+    kit::DEFINETIMER(
+        {.name = kOpeningTimer,
+         .intervalMs = 100,
+         .action = mainBlock(__LINE__, [] { runCommand(&WindowCommands::EFEITO_ABERTURA); })},
+        kMainWindow);
 
     main.setLine(__LINE__);
     callNative("SENDMESSAGESTRING",

@@ -2,10 +2,10 @@
 
 #include "kit/boxes.h"
 #include "kit/facade.h"
-#include "kit/kit.h"
-#include "player/callback_block.h"
 #include "player/command_hooks.h"
+#include "player/names/main_window.h"
 #include "player/runtime/call_stack.h"
+#include "player/runtime/callback_block.h"
 #include "player/tables/workarea/commands.h"
 
 namespace velmora::player {
@@ -15,11 +15,11 @@ namespace {
 constexpr int kEscape = 27;
 
 kit::Action mainBlock(int line, std::function<void()> body) {
-    return block("MAIN", line, std::move(body));
+    return rt::block("MAIN", line, std::move(body));
 }
 
 void mediaMethod(const char* method) {
-    kit::DOMETHOD(kMainWindow, "Player_1", method);
+    kit::DOMETHOD(kMainWindow, kPlayer, method);
 }
 
 }  // namespace
@@ -29,14 +29,19 @@ void defineEscapeAndNotifyMenu() {
 
     kit::DEFINENOTIFYMENU();
     kit::DEFINEMENUITEM("&Restore  ", mainBlock(__LINE__, [] { restoreMainWindow(); }));
-    kit::DEFINEMENUITEM("&Play     ", mainBlock(__LINE__, [] { runCommand("PRIMERO"); }));
-    kit::DEFINEMENUITEM("&Reverse  ", mainBlock(__LINE__, [] { runCommand("ANTERIOR"); }));
-    kit::DEFINEMENUITEM("&Next     ", mainBlock(__LINE__, [] { runCommand("SIGUIENTE"); }));
-    kit::DEFINEMENUITEM("&Last     ", mainBlock(__LINE__, [] { runCommand("ULTIMO"); }));
+    kit::DEFINEMENUITEM("&Play     ",
+                        mainBlock(__LINE__, [] { runCommand(&WindowCommands::PRIMERO); }));
+    kit::DEFINEMENUITEM("&Reverse  ",
+                        mainBlock(__LINE__, [] { runCommand(&WindowCommands::ANTERIOR); }));
+    kit::DEFINEMENUITEM("&Next     ",
+                        mainBlock(__LINE__, [] { runCommand(&WindowCommands::SIGUIENTE); }));
+    kit::DEFINEMENUITEM("&Last     ",
+                        mainBlock(__LINE__, [] { runCommand(&WindowCommands::ULTIMO); }));
     kit::DEFINEMENUITEM("&Stop     ", mainBlock(__LINE__, [] { mediaMethod("Stop"); }));
     // "Pause" continues a stopped song, exactly like the continue button.
     kit::DEFINEMENUITEM("&Pause    ", mainBlock(__LINE__, [] { mediaMethod("Resume"); }));
-    kit::DEFINEMENUITEM("&About ...", mainBlock(__LINE__, [] { runCommand("ABOUT_EN"); }));
+    kit::DEFINEMENUITEM("&About ...",
+                        mainBlock(__LINE__, [] { runCommand(&WindowCommands::ABOUT_EN); }));
     kit::DEFINESEPARATOR();
     kit::DEFINEMENUITEM("&Exit", mainBlock(__LINE__, [] { FINALPROGRAM(); }));
     kit::ENDMENU();
@@ -60,7 +65,7 @@ void restoreMainWindow() {
 }
 
 void installReleaseSteps() {
-    kit::Kit::instance().setReleaseHook([] { tables::DBCLOSEALL(); });
+    kit::setReleaseHook([] { tables::DBCLOSEALL(); });
 }
 
 }  // namespace velmora::player

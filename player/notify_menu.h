@@ -8,8 +8,6 @@
 
 namespace velmora::player {
 
-inline constexpr const char* kMainWindow = "Form_1X";
-
 // Defines the Escape hot key and the notification menu of the window being defined: "&Restore  ",
 // "&Play     ", "&Reverse  ", "&Next     ", "&Last     ", "&Stop     ", "&Pause    ",
 // "&About ...", a separator and "&Exit".

@@ -3,25 +3,22 @@
 #include <QApplication>
 #include <string>
 
+#include "about/about_window.h"
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
+#include "library/install.h"
 #include "player/command_hooks.h"
 #include "player/commands/start_up.h"
 #include "player/kit_host.h"
 #include "player/main_window.h"
+#include "player/native_calls.h"
 #include "player/notify_menu.h"
+#include "player/playback/marquee.h"
+#include "player/playback/playing_loop.h"
+#include "player/playback/stepping.h"
+#include "player/playback/volume.h"
 #include "player/runtime/call_stack.h"
 #include "player/tables/workarea/index_layer.h"
-#ifdef VELMORA_HAVE_PLAYBACK
-#include "player/playback/install.h"
-#endif
-#ifdef VELMORA_HAVE_ABOUT
-#include "about/install.h"
-#endif
-#ifdef VELMORA_HAVE_LIBRARY
-#include "library/install.h"
-#include "player/native_calls.h"
-#endif
 
 namespace velmora::player {
 
@@ -38,6 +35,21 @@ struct ProgramName {
     char* argv[2] = {name.data(), nullptr};
 };
 
+// The commands behind the main window's buttons, its menu, its timer and its slider.
+void fillWindowCommands() {
+    WindowCommands& c = windowCommands();
+    c.PRIMERO = [] { playback::PRIMERO(); };
+    c.ANTERIOR = [] { playback::ANTERIOR(); };
+    c.SIGUIENTE = [] { playback::SIGUIENTE(); };
+    c.ULTIMO = [] { playback::ULTIMO(); };
+    c.EFEITO_ABERTURA = [] { playback::EFEITO_ABERTURA(); };
+    c.SLIDER1_CHANGE = [] { playback::SLIDER1_CHANGE(); };
+    c.ABOUT_EN = [] { about::ABOUT_EN(); };
+    // The library window's tooltip title goes through the player's native wrappers.
+    library::installLibrary(callNative);
+    c.APOYOX = library::APOYOX;
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -50,22 +62,7 @@ int runProgram(int argc, char** argv) {
     answerBoxesWithoutScreen();
     kit::setMediaFactory([] { return media::makeAudioBackend(); });
     installReleaseSteps();
-#ifdef VELMORA_HAVE_PLAYBACK
-    // Play, the steps, the marquee and the volume behind the buttons, the menu and the timer.
-    playback::installPlaybackCommands(
-        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
-#endif
-#ifdef VELMORA_HAVE_ABOUT
-    // The About window behind the About button and the menu's "&About ...".
-    about::installAboutCommands(
-        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); });
-#endif
-#ifdef VELMORA_HAVE_LIBRARY
-    // The library window behind the open-library button.
-    library::installLibraryCommands(
-        [](std::string_view name, std::function<void()> run) { setCommand(name, std::move(run)); },
-        callNative);
-#endif
+    fillWindowCommands();
     // Tables open with their CDX index layer (the production index, tags, key upkeep).
     tables::installIndexLayer();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/clock.h"
+#include "kit/media/clock.h"
 #include "kit/media/volume.h"
 #include "paths/resolve.h"
 
@@ -12,7 +12,7 @@ SimulatedBackend::SimulatedBackend(std::map<std::string, int64_t> lengths)
     : lengths_(std::move(lengths)) {}
 
 int64_t SimulatedBackend::now() const {
-    return kit::clock().nowMs();
+    return clock().nowMs();
 }
 
 // Brings the position up to the clock, stopping at the end of the song.

@@ -1,5 +1,5 @@
 // A back end without sound or files, for tests of the playing loop: each path a test names has
-// a length, and the position advances with kit::clock() while the song plays.
+// a length, and the position advances with media::clock() while the song plays.
 //
 // A path reaches its entry by the file-name rule of paths/resolve.h (the exact entry first, else
 // the one equal to it without regard to case); a path with no entry is unplayable and reported

@@ -1,9 +1,10 @@
 #include "player/playback/marquee.h"
 
-#include "kit/clock.h"
 #include "kit/facade.h"
+#include "kit/media/clock.h"
 #include "kit/waits.h"
 #include "player/commands/start_up.h"
+#include "player/names/main_window.h"
 #include "player/playback/media.h"
 #include "player/runtime/call_stack.h"
 #include "player/runtime/library.h"
@@ -23,7 +24,7 @@ long long whole(const rt::Value& v) {
 
 rt::Value EFEITO_ABERTURA() {
     rt::ProcScope frame("EFEITO_ABERTURA", rt::FrameKind::Command, __LINE__);
-    const int64_t start = kit::clock().nowMs();
+    const int64_t start = media::clock().nowMs();
 
     frame.setLine(__LINE__);
     const long long which = whole(rt::readName("NCT"));
@@ -51,7 +52,7 @@ rt::Value EFEITO_ABERTURA() {
     }
 
     frame.setLine(__LINE__);
-    kit::SETPROPERTY(kMainWindow, "LbMucaAtual", "Value", kit::Value(shown));
+    kit::SETPROPERTY(kMainWindow, kMarqueeLabel, "Value", kit::Value(shown));
     return rt::Value();
 }
 

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::playback {
+#include "player/names/main_window.h"
 
-inline constexpr const char* kMainWindow = "Form_1X";
-inline constexpr const char* kPlayer = "Player_1";
+namespace velmora::playback {
 
 // Replaces what the control holds: the song that sounded stops, the new one is ready at its
 // beginning.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/facade.h"
+#include "player/names/main_window.h"
 #include "player/playback/media.h"
 #include "player/runtime/call_stack.h"
 
@@ -21,11 +22,11 @@ std::string twoWide(int64_t v) {
 
 rt::Value SLIDER1_CHANGE() {
     rt::ProcScope frame("SLIDER1_CHANGE", rt::FrameKind::Command, __LINE__);
-    const int64_t v = kit::asInt(kit::GETPROPERTY(kMainWindow, "Slider_1", "Value"));
+    const int64_t v = kit::asInt(kit::GETPROPERTY(kMainWindow, kVolumeSlider, "Value"));
     frame.setLine(__LINE__);
     mediaVolume(v * 100);
     frame.setLine(__LINE__);
-    kit::SETPROPERTY(kMainWindow, "LabelSli", "Value", kit::Value(twoWide(v)));
+    kit::SETPROPERTY(kMainWindow, kVolumeLabel, "Value", kit::Value(twoWide(v)));
     return rt::Value();
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "about/install.h"
+#include "about/about_window.h"
 #include "about_driver.h"
 #include "kit/fonts.h"
 #include "kit/geometry.h"
@@ -38,9 +38,7 @@ class AboutTest : public player::testing::PlayerTest {
     void SetUp() override {
         PlayerTest::SetUp();
         makeSongTables();
-        installAboutCommands([](std::string_view name, std::function<void()> run) {
-            player::setCommand(name, std::move(run));
-        });
+        player::windowCommands().ABOUT_EN = [] { ABOUT_EN(); };
         kit::setUrlOpener([this](const std::string& url) { urls.push_back(url); });
         main_ = std::make_unique<rt::ProcScope>("MAIN", rt::FrameKind::Command, 1);
         player::defineMainWindow(*main_);

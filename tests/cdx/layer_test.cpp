@@ -11,13 +11,13 @@
 #include "player/tables/cdx/leaf_codec.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::tables {
 namespace {
@@ -449,7 +449,6 @@ TEST_F(LayerTest, DamagedPagesNeverHangAWalk) {
 }  // namespace
 }  // namespace velmora::tables
 
-#ifdef CDXTOOL_PATH
 namespace velmora::tables {
 namespace {
 
@@ -492,4 +491,3 @@ TEST_F(LayerTest, CdxtoolChecksAgainstTheTableAndDumpsKeysInOrder) {
 
 }  // namespace
 }  // namespace velmora::tables
-#endif

@@ -14,13 +14,13 @@
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::tables {
 namespace {
@@ -486,7 +486,6 @@ TEST_F(MaintenanceTest, DirectoryKeysAreInsertedAndDeletedInPlace) {
 }  // namespace
 }  // namespace velmora::tables
 
-#ifdef DBFTOOL_PATH
 namespace velmora::tables {
 namespace {
 
@@ -525,4 +524,3 @@ TEST_F(MaintenanceTest, DbftoolAppendAndReplaceKeepTheBag) {
 
 }  // namespace
 }  // namespace velmora::tables
-#endif

@@ -12,8 +12,8 @@
 #include "player/runtime/error.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/key_sorter.h"
-#include "player/tables/io/test_file_system.h"
 #include "tests/cdx/seed.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::tables::cdx::testing {
 namespace {

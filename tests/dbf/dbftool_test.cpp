@@ -5,7 +5,6 @@
 
 #include "tests/dbf/support/table_test_support.h"
 
-#ifdef DBFTOOL_PATH
 namespace velmora::tables {
 namespace {
 
@@ -108,4 +107,3 @@ TEST(DbftoolTest, DumpShowsRecordsAsTheEngineReadsTheirMarks) {
 
 }  // namespace
 }  // namespace velmora::tables
-#endif

@@ -9,9 +9,9 @@
 
 #include "player/runtime/settings.h"
 #include "player/tables/io/file.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::tables {
 namespace {
@@ -115,7 +115,6 @@ TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
               nullptr);
 }
 
-#ifdef DBFTOOL_PATH
 int runTool(const std::string& args, std::string* out) {
     return testing::runCommand(std::string(DBFTOOL_PATH) + " " + args, out);
 }
@@ -166,7 +165,6 @@ TEST(FileLayerTest, ThisProcessIsRefusedWith32WhileAnotherHoldsTheTable) {
     DBCLOSEALL();
     testing::resetEngine();
 }
-#endif
 
 }  // namespace
 }  // namespace velmora::tables

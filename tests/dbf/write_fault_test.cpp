@@ -13,9 +13,9 @@
 #include "player/runtime/error_stop.h"
 #include "player/runtime/host.h"
 #include "player/runtime/settings.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 #include "tests/runtime/fake_host.h"
 
 namespace velmora::tables {

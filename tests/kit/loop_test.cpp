@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "kit/clock.h"
 #include "kit/facade.h"
+#include "kit/media/clock.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
 
@@ -81,8 +81,8 @@ TEST_F(LoopTest, ActivationShowsHandlesMessagesRunsTheStartStepAndFocusesTheFirs
 }
 
 TEST_F(LoopTest, NestedLoopEndsWhenItsWindowIsDestroyedAndServesEveryWindow) {
-    TestClock clock;
-    Clock* before = setClock(&clock);
+    media::TestClock clock;
+    media::Clock* before = media::setClock(&clock);
     defineMain();
     ACTIVATEWINDOW({"Form_1X"}, /*noWait=*/true);
     // The main window's timer releases the child: the child's loop can only end once a tick
@@ -114,7 +114,7 @@ TEST_F(LoopTest, NestedLoopEndsWhenItsWindowIsDestroyedAndServesEveryWindow) {
     // The name is free again: the next definition makes the window anew.
     defineChild("x");
     EXPECT_TRUE(ISWINDOWDEFINED("X"));
-    setClock(before);
+    media::setClock(before);
 }
 
 TEST_F(LoopTest, LoopsNestAndEachEndsWithItsOwnWindow) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "kit/clock.h"
 #include "kit/facade.h"
+#include "kit/media/clock.h"
 #include "kit/timer_control.h"
 #include "kit/waits.h"
 #include "kit/window.h"
@@ -33,8 +33,8 @@ class TimerTest : public testing::KitTest {
 };
 
 TEST_F(TimerTest, TicksThatFallDueWhileBusyMergeIntoOne) {
-    TestClock clock;
-    Clock* before = setClock(&clock);
+    media::TestClock clock;
+    media::Clock* before = media::setClock(&clock);
     int ticks = 0;
     TimerControl* t = defineTimer(100, &ticks);
 
@@ -62,7 +62,7 @@ TEST_F(TimerTest, TicksThatFallDueWhileBusyMergeIntoOne) {
     clock.advance(1000);
     t->wake();
     EXPECT_EQ(ticks, 3);
-    setClock(before);
+    media::setClock(before);
 }
 
 TEST_F(TimerTest, OneSecondBlockOfTheRealThreadGivesOneTick) {
@@ -83,14 +83,14 @@ namespace {
 
 // The waits of the playing loop and the marquee, on the test clock.
 TEST(Waits, InkeyRunsItsFullLengthInTwentyMillisecondSleeps) {
-    struct CountingClock : TestClock {
+    struct CountingClock : media::TestClock {
         void sleepMs(int ms) override {
             sleeps.push_back(ms);
             TestClock::sleepMs(ms);
         }
         std::vector<int> sleeps;
     } clock;
-    Clock* before = setClock(&clock);
+    media::Clock* before = media::setClock(&clock);
     clock.advance(5000);
     EXPECT_EQ(INKEY(1), 0);
     EXPECT_EQ(clock.nowMs(), 6000);
@@ -109,7 +109,7 @@ TEST(Waits, InkeyRunsItsFullLengthInTwentyMillisecondSleeps) {
     clock.advance(500);
     waitUntilElapsed(start, 400);  // already elapsed: no wait
     EXPECT_EQ(elapsedSince(start), 900);
-    setClock(before);
+    media::setClock(before);
 }
 
 }  // namespace
@@ -123,8 +123,8 @@ class TimerPollTest : public testing::KitTest {};
 TEST_F(TimerPollTest, HandlingMessagesRunsTheTicksTheClockHasMadeDue) {
     // The playing loop's poll: PROCESSMESSAGES, then a one-second wait on the test clock.
     // Each poll runs one tick, whether or not the Qt timer has woken in real time.
-    TestClock clock;
-    Clock* before = setClock(&clock);
+    media::TestClock clock;
+    media::Clock* before = media::setClock(&clock);
     WindowSpec ws;
     ws.name = "Form_1X";
     DEFINEWINDOW(ws);
@@ -148,7 +148,7 @@ TEST_F(TimerPollTest, HandlingMessagesRunsTheTicksTheClockHasMadeDue) {
         }
         EXPECT_EQ(ticks, poll);  // the timer still ticks after the exception
     }
-    setClock(before);
+    media::setClock(before);
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "kit/facade.h"
 #include "kit/image_control.h"
 #include "kit/label_control.h"
 #include "kit/media_control.h"
+#include "kit/seams.h"
 #include "kit/slider_control.h"
 #include "kit/tooltip.h"
 #include "kit/tray.h"
@@ -88,10 +91,23 @@ TEST_F(WindowTest, NamesMatchWithoutRegardToCase) {
     EXPECT_EQ(asText(GETPROPERTY("Form_1X", "labelsli", "Value")), " 5");
     EXPECT_EQ(GETCONTROLHANDLE("SLIDER_1", "form_1X"), GETCONTROLHANDLE("slider_1", "Form_1X"));
     EXPECT_NE(GETCONTROLHANDLE("slider_1", "Form_1X"), 0);
-    // Unknown names do nothing and read as nothing.
+    // Unknown names do nothing and read as nothing; a control its window lacks and a method or
+    // property the kit lacks are reported, a window that is not defined is not.
+    std::vector<std::string> unknown;
+    setUnknownNameReporter([&](const std::string& what) { unknown.push_back(what); });
     EXPECT_TRUE(std::holds_alternative<std::monostate>(GETPROPERTY("Form_1X", "Nope", "Value")));
+    SETPROPERTY("Form_1X", "Slider_2", "Value", int64_t{3});
     EXPECT_EQ(GETFORMHANDLE("Nope"), 0);
     DOMETHOD("Nope", "Hide");
+    DOMETHOD("Form_1X", "Hyde");
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(GETPROPERTY("Form_1X", "slider_1", "Valeu")));
+    DOMETHOD("Form_1X", "LabelSli", "Shwo");
+    setUnknownNameReporter(nullptr);
+    EXPECT_EQ(unknown, (std::vector<std::string>{
+                           "no control Nope in Form_1X", "no control Slider_2 in Form_1X",
+                           "no window method Hyde", "no property Valeu of slider_1",
+                           "no method Shwo of LabelSli"}));
     // A second window of a name in use is refused with the kit's box.
     WindowSpec again;
     again.name = "FORM_1X";

@@ -144,10 +144,13 @@ TEST_F(ImportTest, EveryChosenFileIsImportedHoweverManyAndHoweverLongTheAnswer) 
 }
 
 TEST_F(ImportTest, PathsLongerThanTheFieldAreLeftOutOfBothTablesAndNamedInOneBox) {
+    // A bare stand-in for the library window, the owner of the box: the import's focus calls
+    // find none of its views.
     kit::WindowSpec ws;
     ws.name = "Form_1";
     kit::DEFINEWINDOW(ws);
     kit::ENDWINDOW();
+    kit::setUnknownNameReporter(nullptr);
     // "/" + folder + "/" + name: paths of exactly 254, 255 and 300 bytes in one folder.
     const std::string folder = "/" + std::string(200, 'f');
     auto pathOf = [&](char c, size_t size) {

@@ -1,5 +1,5 @@
 // The library window opened the way the program opens it: the main window's open-library
-// button, with APOYOX registered by the library's install function and the tooltip title sent
+// button, with APOYOX in the player's command table and the tooltip title sent
 // through the player's native wrappers. Escape then closes the library window without the exit
 // question, and the player has its tables back.
 #include <QPushButton>
@@ -25,11 +25,8 @@ class OpenFromPlayerTest : public player::testing::PlayerTest {
         PlayerTest::SetUp();
         makeSongTables();
         copyPictures();
-        installLibraryCommands(
-            [](std::string_view name, std::function<void()> run) {
-                player::setCommand(name, std::move(run));
-            },
-            player::callNative);
+        installLibrary(player::callNative);
+        player::windowCommands().APOYOX = APOYOX;
         main_ = std::make_unique<rt::ProcScope>("MAIN", rt::FrameKind::Command, 1);
         player::defineMainWindow(*main_);
         kit::DOMETHOD("Form_1X", "Center");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/clock.h"
+#include "kit/media/clock.h"
 #include "tests/media/fixtures.h"
 
 namespace velmora::media {
@@ -12,13 +12,13 @@ namespace {
 class Simulated : public ::testing::Test {
   protected:
     void SetUp() override {
-        before_ = kit::setClock(&clock_);
+        before_ = media::setClock(&clock_);
         media_.setNoticeHandler(log_.handler());
     }
-    void TearDown() override { kit::setClock(before_); }
+    void TearDown() override { media::setClock(before_); }
 
-    kit::TestClock clock_;
-    kit::Clock* before_ = nullptr;
+    media::TestClock clock_;
+    media::Clock* before_ = nullptr;
     SimulatedBackend media_{{{"C:/Music/One.mp3", 3000}, {"C:/Music/Two.mp3", 5000}}};
     testing::NoticeLog log_;
 };

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include "player/runtime/variables.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/memvar/mem_path.h"
 #include "player/tables/memvar/memvar.h"
 #include "player/tables/memvar/name_mask.h"
+#include "tests/dbf/support/test_file_system.h"
 #include "tests/memvar/mem_fixture.h"
 
 namespace velmora::tables::memvar::testing {

@@ -16,7 +16,7 @@ using testing::PlaybackTest;
 const std::string kTitle = commands::kPlayerTitle;
 
 // A clock on which every reading costs 30 ms, as if the step's own work took time.
-class BusyClock : public kit::TestClock {
+class BusyClock : public media::TestClock {
   public:
     int64_t nowMs() override {
         advance(30);
@@ -63,7 +63,7 @@ TEST_F(Marquee, TitleTypedIn26StepsThe27thSwitchesAfterFourTenthsOfASecond) {
 
 TEST_F(Marquee, ThePauseIsElapsedTimeFromTheStartOfTheStep) {
     BusyClock busy;
-    kit::setClock(&busy);
+    media::setClock(&busy);
     rt::assign("FICHNEW", rt::Value(std::string()));
     const int64_t before = busy.nowMs();
     EFEITO_ABERTURA();
@@ -71,7 +71,7 @@ TEST_F(Marquee, ThePauseIsElapsedTimeFromTheStartOfTheStep) {
     const int64_t took = busy.nowMs() - before;
     EXPECT_GE(took, 400);
     EXPECT_LT(took, 400 + 4 * 30);
-    kit::setClock(&clock);
+    media::setClock(&clock);
 }
 
 TEST_F(Marquee, NewSongTextIsTakenUpWhereTheTypingStands) {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/clock.h"
 #include "kit/facade.h"
 #include "kit/kit.h"
+#include "kit/media/clock.h"
 #include "kit/media/simulated_backend.h"
 #include "kit/media_control.h"
 #include "kit/seams.h"
@@ -71,7 +71,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
   protected:
     void SetUp() override {
         enterFolder("velmora_playback");
-        beforeClock_ = kit::setClock(&clock);
+        beforeClock_ = media::setClock(&clock);
         host_ = std::make_unique<TestHost>(folder_ / "bin");
         startEngine(host_.get());
         kit::setBoxAnswerer([](const kit::BoxRequest&) { return kit::BoxAnswer::Ok; });
@@ -92,7 +92,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
         main_.reset();
         ProgramTest::TearDown();
         rt::resetVariables();
-        kit::setClock(beforeClock_);
+        media::setClock(beforeClock_);
     }
 
     // The song tables with these songs (the name table gets the part after the last "/"), the
@@ -233,7 +233,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
         return out;
     }
 
-    kit::TestClock clock;
+    media::TestClock clock;
     media::SimulatedBackend* backend = nullptr;
     std::vector<std::string> notices;
     int volumeSteps = 0;
@@ -244,7 +244,7 @@ class PlaybackTest : public velmora::testing::ProgramTest {
     std::map<std::string, int64_t> lengths_;
 
   private:
-    kit::Clock* beforeClock_ = nullptr;
+    media::Clock* beforeClock_ = nullptr;
     std::unique_ptr<rt::ProcScope> main_;
 };
 

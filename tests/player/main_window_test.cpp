@@ -158,10 +158,10 @@ TEST_F(MainWindowTest, OpenLibraryButtonHandsTheTablesOverOnlyWhenTheLibraryExis
     EXPECT_TRUE(tables::USED());  // no library window yet: the tables stay open
 
     bool tablesOpenInLibrary = true;
-    setCommand("APOYOX", [&] {
+    windowCommands().APOYOX = [&] {
         tables::DBSELECTAREA(rt::Value::integer(1));
         tablesOpenInLibrary = tables::USED();
-    });
+    };
     click("Button_D07");
     EXPECT_FALSE(tablesOpenInLibrary);  // CLOSEBASEX ran first
 }
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, ActivationShowsHidesAndOpensTheTables) {
     makeSongTables();
     kit::Window* w = define();
     bool shown = false;
-    setCommand("EFEITO_ABERTURA", [&] { shown = shown || w->form()->isVisible(); });
+    windowCommands().EFEITO_ABERTURA = [&] { shown = shown || w->form()->isVisible(); };
     kit::DOMETHOD("Form_1X", "Center");
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(w->form()->pos(), QPoint((screen.width() - 498) / 2, (screen.height() - 149) / 2));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/kit.h"
@@ -78,13 +79,21 @@ class PlayerTest : public velmora::testing::ProgramTest {
             return b;
         });
         installReleaseSteps();
-        for (const char* c : {"PRIMERO", "ANTERIOR", "SIGUIENTE", "ULTIMO", "ABOUT_EN",
-                              "SLIDER1_CHANGE", "EFEITO_ABERTURA"})
-            setCommand(c, [this, c] { ran.push_back(c); });
+        const std::pair<const char*, Command WindowCommands::*> recorded[] = {
+            {"PRIMERO", &WindowCommands::PRIMERO},
+            {"ANTERIOR", &WindowCommands::ANTERIOR},
+            {"SIGUIENTE", &WindowCommands::SIGUIENTE},
+            {"ULTIMO", &WindowCommands::ULTIMO},
+            {"ABOUT_EN", &WindowCommands::ABOUT_EN},
+            {"SLIDER1_CHANGE", &WindowCommands::SLIDER1_CHANGE},
+            {"EFEITO_ABERTURA", &WindowCommands::EFEITO_ABERTURA},
+        };
+        for (const auto& [name, slot] : recorded)
+            windowCommands().*slot = [this, name] { ran.push_back(name); };
     }
 
     void TearDown() override {
-        clearCommands();
+        windowCommands() = {};
         ProgramTest::TearDown();
     }
 

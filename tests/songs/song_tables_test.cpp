@@ -16,10 +16,10 @@
 #include "player/tables/cdx/checker.h"
 #include "player/tables/cdx/orders.h"
 #include "player/tables/io/posix_file_system.h"
-#include "player/tables/io/test_file_system.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/dbf/support/test_file_system.h"
 
 namespace velmora::commands {
 namespace {

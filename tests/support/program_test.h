@@ -68,6 +68,7 @@ class ProgramTest : public ::testing::Test {
         tables::installIndexLayer();
         rt::setHost(host);
         rt::installErrorStop();
+        kit::setUnknownNameReporter([](const std::string& what) { ADD_FAILURE() << what; });
     }
 
     void TearDown() override {
@@ -76,6 +77,7 @@ class ProgramTest : public ::testing::Test {
         kit::setProcessEnd(nullptr);
         kit::setBeep(nullptr);
         kit::setNotifier(nullptr);
+        kit::setUnknownNameReporter(nullptr);
         kit::setMediaFactory(nullptr);
         tables::resetWorkAreasForTests();
         rt::setHost(nullptr);

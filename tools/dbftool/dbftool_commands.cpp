@@ -32,13 +32,9 @@ class Session {
         before_ = rt::setErrorHandler([](const rt::ErrorRecord& e) -> rt::ErrorAnswer {
             throw ToolError(rt::composeMessage(e));
         });
-#ifdef VELMORA_HAVE_INDEX_LAYER
         tb::installIndexLayer();
-#endif
     }
-    ~Session() {
-        rt::setErrorHandler(std::move(before_));
-    }
+    ~Session() { rt::setErrorHandler(std::move(before_)); }
 
   private:
     rt::ErrorHandler before_;

@@ -7,17 +7,16 @@
 #include <string>
 #include <utility>
 
-#include "kit/definitions.h"
 #include "player/runtime/call_stack.h"
 
-namespace velmora::player {
+namespace velmora::rt {
 
-inline kit::Action block(std::string owner, int line, std::function<void()> body) {
+inline std::function<void()> block(std::string owner, int line, std::function<void()> body) {
     return [owner = std::move(owner), line, body = std::move(body)] {
-        rt::Closure c{owner, line, {}};
-        rt::BlockScope scope(c);
+        Closure c{owner, line, {}};
+        BlockScope scope(c);
         body();
     };
 }
 
-}  // namespace velmora::player
+}  // namespace velmora::rt

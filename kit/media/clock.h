@@ -1,4 +1,5 @@
-// The clock and the sleep that the playing loop, the marquee and the media back ends use.
+// The clock and the sleep that the media back ends, the kit's timers and waits, the playing
+// loop and the marquee use.
 //
 // The real clock reads the monotonic clock and sleeps the thread. Tests install a TestClock,
 // whose sleep advances its time at once, so nothing waits in real time.
@@ -8,10 +9,10 @@
 #include <cstdint>
 #include <thread>
 
-namespace velmora::kit {
+namespace velmora::media {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds on a monotonic scale.
     virtual int64_t nowMs() = 0;
@@ -20,17 +21,17 @@ public:
 };
 
 class TestClock : public Clock {
-public:
+  public:
     int64_t nowMs() override { return now_; }
     void sleepMs(int ms) override { now_ += ms; }
     void advance(int64_t ms) { now_ += ms; }
 
-private:
+  private:
     int64_t now_ = 0;
 };
 
 class RealClock : public Clock {
-public:
+  public:
     int64_t nowMs() override {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -59,4 +60,4 @@ inline Clock* setClock(Clock* c) {
     return before;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::media

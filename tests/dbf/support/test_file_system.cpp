@@ -1,4 +1,4 @@
-#include "player/tables/io/test_file_system.h"
+#include "tests/dbf/support/test_file_system.h"
 
 #include <cerrno>
 
