@@ -39,7 +39,9 @@ void PageFile::flush() {
             start = offset;
         }
         run += page;
-        remember(offset, std::move(page));
+        // The editors hold what they wrote unpacked: a copy kept here would seldom be read.
+        // What the cache held of the page before is now out of date.
+        cache_.erase(offset);
     }
     out();
 }
