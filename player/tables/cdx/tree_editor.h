@@ -42,7 +42,9 @@ class TreeEditor {
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
     // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
-    // are dropped.
+    // are dropped. The bound holds a whole tree of a million 240-byte keys (about 470,000 pages),
+    // so that a change costs one walk of the tree's depth and no reads; unpacked, a page takes
+    // about 1.1 KB with such keys, so the pages held stay under about 600 MB a tag.
     void release();
     // Drops the held pages unwritten.
     void discard() {
@@ -95,7 +97,7 @@ class TreeEditor {
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();
 
-    static constexpr size_t kKeptPages = 1u << 20;
+    static constexpr size_t kKeptPages = 1u << 19;
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
