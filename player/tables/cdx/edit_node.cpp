@@ -4,26 +4,24 @@
 
 namespace velmora::tables::cdx {
 
-uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
-    uint32_t trail = trailCount(key, pad_);
+uint32_t LeafMath::storedGiven(const std::string_view* prev, std::string_view key,
+                               uint32_t trail) const {
     uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, key, length_ - trail);
     return length_ - dup - trail;
 }
 
-uint32_t LeafMath::storedAfter(std::string_view prev, std::string_view key) const {
-    uint32_t trail = trailCount(key, pad_);
-    return length_ - sharedPrefix(prev, key, length_ - trail) - trail;
+uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
+    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
+    return storedGiven(prev == nullptr ? nullptr : &p, key, trailCount(key, pad_));
 }
 
 uint32_t LeafMath::stored(const std::string* prev, const KeyEntry& key) const {
-    uint32_t trail = trailCount(key, pad_);
-    uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, key.key, length_ - trail);
-    return length_ - dup - trail;
+    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
+    return storedGiven(prev == nullptr ? nullptr : &p, key.key, trailCount(key, pad_));
 }
 
 uint32_t LeafMath::storedAfter(std::string_view prev, const KeyEntry& key) const {
-    uint32_t trail = trailCount(key, pad_);
-    return length_ - sharedPrefix(prev, key.key, length_ - trail) - trail;
+    return storedGiven(&prev, key.key, trailCount(key, pad_));
 }
 
 int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {

@@ -64,9 +64,8 @@ class LeafMath {
 
     // Stored bytes of `key` after `prev` (none: the page's first key): L - dup - trail.
     uint32_t stored(const std::string* prev, std::string_view key) const;
-    // The same after a key that is always there.
-    uint32_t storedAfter(std::string_view prev, std::string_view key) const;
-    // The same for a held entry, whose trail count is kept with it.
+    // The same for a held entry, whose trail count is kept with it, and after a key that is
+    // always there.
     uint32_t stored(const std::string* prev, const KeyEntry& key) const;
     uint32_t storedAfter(std::string_view prev, const KeyEntry& key) const;
     // n * E + every key's stored bytes.
@@ -84,6 +83,9 @@ class LeafMath {
                 int32_t* used) const;
 
   private:
+    // L - dup - trail for a key whose trail count is known.
+    uint32_t storedGiven(const std::string_view* prev, std::string_view key, uint32_t trail) const;
+
     uint32_t length_;
     char pad_;
 };
