@@ -4,21 +4,30 @@
 
 namespace velmora::tables::cdx {
 
-uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
-    uint32_t trail = trailCount(key, pad_);
+uint32_t LeafMath::storedGiven(const std::string_view* prev, std::string_view key,
+                               uint32_t trail) const {
     uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, key, length_ - trail);
     return length_ - dup - trail;
 }
 
-uint32_t LeafMath::storedAfter(std::string_view prev, std::string_view key) const {
-    uint32_t trail = trailCount(key, pad_);
-    return length_ - sharedPrefix(prev, key, length_ - trail) - trail;
+uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
+    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
+    return storedGiven(prev == nullptr ? nullptr : &p, key, trailCount(key, pad_));
+}
+
+uint32_t LeafMath::stored(const std::string* prev, const KeyEntry& key) const {
+    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
+    return storedGiven(prev == nullptr ? nullptr : &p, key.key, trailCount(key, pad_));
+}
+
+uint32_t LeafMath::storedAfter(std::string_view prev, const KeyEntry& key) const {
+    return storedGiven(&prev, key.key, trailCount(key, pad_));
 }
 
 int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {
     int32_t total = static_cast<int32_t>(keys.size() * p.entryBytes);
     for (size_t i = 0; i < keys.size(); ++i)
-        total += static_cast<int32_t>(stored(i == 0 ? nullptr : &keys[i - 1].key, keys[i].key));
+        total += static_cast<int32_t>(stored(i == 0 ? nullptr : &keys[i - 1].key, keys[i]));
     return total;
 }
 
@@ -29,8 +38,8 @@ ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
     int32_t need = static_cast<int32_t>(stored(before, key) + leaf.params.entryBytes);
     if (p < keys.size()) {
         // The follower's dup is counted anew against the new key.
-        need += static_cast<int32_t>(storedAfter(key, keys[p].key)) -
-                static_cast<int32_t>(stored(before, keys[p].key));
+        need += static_cast<int32_t>(storedAfter(key, keys[p])) -
+                static_cast<int32_t>(stored(before, keys[p]));
     }
     keys.insert(keys.begin() + static_cast<long>(p), KeyEntry{std::string(key), recno});
     while (recno > leaf.params.recMask && leaf.params.recBits + 8 <= 32) {
@@ -50,10 +59,10 @@ ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
 ChangeReport LeafMath::erase(EditNode& leaf, size_t p) const {
     auto& keys = leaf.keys;
     const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
-    int32_t freed = static_cast<int32_t>(stored(before, keys[p].key) + leaf.params.entryBytes);
+    int32_t freed = static_cast<int32_t>(stored(before, keys[p]) + leaf.params.entryBytes);
     if (p + 1 < keys.size())
-        freed -= static_cast<int32_t>(stored(before, keys[p + 1].key)) -
-                 static_cast<int32_t>(stored(&keys[p].key, keys[p + 1].key));
+        freed -= static_cast<int32_t>(stored(before, keys[p + 1])) -
+                 static_cast<int32_t>(stored(&keys[p].key, keys[p + 1]));
     bool wasLast = p + 1 == keys.size();
     keys.erase(keys.begin() + static_cast<long>(p));
     leaf.used -= freed;
@@ -76,10 +85,9 @@ size_t LeafMath::fill(const std::vector<KeyEntry>& keys, size_t from, LeafParams
         uint32_t top = std::max(maxRecno, keys[i].recno);
         LeafParams q = widenFor(p, top);
         size_t n = i - from;
-        int32_t next =
-            total + static_cast<int32_t>(n * (q.entryBytes - p.entryBytes)) +
-            static_cast<int32_t>(q.entryBytes) +
-            static_cast<int32_t>(stored(n == 0 ? nullptr : &keys[i - 1].key, keys[i].key));
+        int32_t next = total + static_cast<int32_t>(n * (q.entryBytes - p.entryBytes)) +
+                       static_cast<int32_t>(q.entryBytes) +
+                       static_cast<int32_t>(stored(n == 0 ? nullptr : &keys[i - 1].key, keys[i]));
         if (n > 0 && next > static_cast<int32_t>(kLeafSpace)) break;
         p = q;
         total = next;

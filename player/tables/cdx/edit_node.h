@@ -3,7 +3,8 @@
 //
 // A leaf keeps its whole keys with their record numbers, its parameters and `used`, the bytes
 // its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). dup
-// and trail are not kept: they follow from the keys and are counted anew when it is packed.
+// is not kept: it follows from the keys and is counted anew when it is packed; each key's trail
+// count is kept with it once counted.
 // An interior page keeps its entries. A page taken out of the tree is marked unused (attribute
 // 0xFF in the format's terms, no siblings) and goes to the free-page list when released.
 #pragma once
@@ -63,8 +64,10 @@ class LeafMath {
 
     // Stored bytes of `key` after `prev` (none: the page's first key): L - dup - trail.
     uint32_t stored(const std::string* prev, std::string_view key) const;
-    // The same after a key that is always there.
-    uint32_t storedAfter(std::string_view prev, std::string_view key) const;
+    // The same for a held entry, whose trail count is kept with it, and after a key that is
+    // always there.
+    uint32_t stored(const std::string* prev, const KeyEntry& key) const;
+    uint32_t storedAfter(std::string_view prev, const KeyEntry& key) const;
     // n * E + every key's stored bytes.
     int32_t used(const std::vector<KeyEntry>& keys, const LeafParams& p) const;
 
@@ -80,6 +83,9 @@ class LeafMath {
                 int32_t* used) const;
 
   private:
+    // L - dup - trail for a key whose trail count is known.
+    uint32_t storedGiven(const std::string_view* prev, std::string_view key, uint32_t trail) const;
+
     uint32_t length_;
     char pad_;
 };

@@ -27,17 +27,25 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         return out;
     };
 
-    const Group pages = group(parent, first, last, false, c);
     auto need = [&](size_t t) { return (t + M - 1) / M; };
+    const bool must = r.overflow || r.empty;
+    if (!must) {
+        // With every page of the group holding 1 to M entries, the counts can differ by M - 1 at
+        // the most and the group needs at least ceil(size / M) pages: where neither test can
+        // pass, the group is not read at all.
+        const size_t size = last - first + 1;
+        if (!(r.balance && size >= 2)) return finish();
+        if (size < need(size) + 2 && M - 1 < M / 2 + 1) return finish();
+    }
+
+    const Group pages = group(parent, first, last, false, c);
     size_t total = 0, most = 0, least = SIZE_MAX;
     for (EditNode* p : pages) {
         total += p->entries.size();
         most = std::max(most, p->entries.size());
         least = std::min(least, p->entries.size());
     }
-    const bool must = r.overflow || r.empty;
     if (!must) {
-        if (!(r.balance && pages.size() >= 2)) return finish();
         if (!(pages.size() >= need(total) + 2 || most - least >= M / 2 + 1)) return finish();
     }
 

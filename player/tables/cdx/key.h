@@ -11,7 +11,10 @@ namespace velmora::tables::cdx {
 struct KeyEntry {
     std::string key;  // L bytes
     uint32_t recno = 0;
-    bool operator==(const KeyEntry&) const = default;
+    // The key's pad bytes at its end once they have been counted (leaf packing counts them
+    // again and again as keys move between pages), else -1. Set only by trailCount(KeyEntry).
+    mutable int16_t trail = -1;
+    bool operator==(const KeyEntry& o) const { return recno == o.recno && key == o.key; }
 };
 
 // <0, 0, >0 as (a, ra) sorts before, with or after (b, rb). REQUIRES: a.size() == b.size().

@@ -9,6 +9,7 @@
 #include <queue>
 
 #include "player/runtime/error.h"
+#include "player/tables/cdx/leaf_codec.h"
 #include "player/tables/io/file.h"
 
 namespace velmora::tables::cdx {
@@ -125,16 +126,19 @@ void KeySorter::spillRun() {
         run.bytes += out.size();
         out.clear();
     };
+    // The block grows by whole records written in place; its capacity covers a full block
+    // and one record more, so it never moves.
     for (uint32_t i : order_) {
         const char* rec = buffer_.data() + static_cast<size_t>(i) * recordSize_;
         const char fill = rec[len - 1];
-        uint32_t kept = len;
-        while (kept > 0 && rec[kept - 1] == fill)
-            --kept;
-        out.push_back(static_cast<char>(kept));
-        out.push_back(fill);
-        out.insert(out.end(), rec, rec + kept);
-        out.insert(out.end(), rec + len, rec + len + 4);
+        const uint32_t kept = len - trailCount(std::string_view(rec, len), fill);
+        const size_t at = out.size();
+        out.resize(at + 2 + kept + 4);
+        char* o = out.data() + at;
+        o[0] = static_cast<char>(kept);
+        o[1] = fill;
+        std::memcpy(o + 2, rec, kept);
+        std::memcpy(o + 2 + kept, rec + len, 4);
         if (out.size() >= kSpillBlockBytes) flush();
     }
     flush();

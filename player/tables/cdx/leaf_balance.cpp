@@ -64,7 +64,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
             LeafParams q = widenFor(a->params, b->keys.front().recno);
             int32_t need = static_cast<int32_t>(
                 a->keys.size() * (q.entryBytes - a->params.entryBytes) + q.entryBytes +
-                math_.stored(&a->keys.back().key, b->keys.front().key));
+                math_.stored(&a->keys.back().key, b->keys.front()));
             if (need > a->freeBytes()) ++lo;
         }
     }

@@ -52,6 +52,12 @@ inline LeafParams leafParamsFor(uint32_t keyLength, uint32_t maxRecno) {
 
 // Pad bytes at the end of key (0..size).
 uint32_t trailCount(std::string_view key, char pad);
+// The same for an entry, counted at its first use and kept with it. REQUIRES: the same pad
+// at every call for one entry.
+inline uint32_t trailCount(const KeyEntry& e, char pad) {
+    if (e.trail < 0) e.trail = static_cast<int16_t>(trailCount(e.key, pad));
+    return static_cast<uint32_t>(e.trail);
+}
 // Leading bytes key shares with prev, at most limit.
 uint32_t sharedPrefix(std::string_view prev, std::string_view key, uint32_t limit);
 

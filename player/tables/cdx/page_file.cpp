@@ -39,7 +39,9 @@ void PageFile::flush() {
             start = offset;
         }
         run += page;
-        remember(offset, std::move(page));
+        // The editors hold what they wrote unpacked: a copy kept here would seldom be read.
+        // What the cache held of the page before is now out of date.
+        cache_.erase(offset);
     }
     out();
 }
@@ -177,8 +179,13 @@ void PageFile::writeFreeList() {
         writePage(f.page, p);
     }
     freed_.clear();
-    // The end of a write section: every page it changed reaches the file before the list head,
-    // so a bag left behind by a process that stopped holds whole sections only.
+    // The end of a write section: every page it changed reaches the file, then the list head.
+    // The section is not written as one: its pages go in runs in offset order (and a full hold
+    // goes out in the middle of a section), so a process that stops between two of these writes
+    // leaves some of the section's pages new and the rest old. Such a bag can be structurally
+    // damaged (a parent entry that its child does not end with, links that disagree, a page on
+    // the free list and in the tree); it is found as damage when it is next used or checked, and
+    // the program builds its bags anew at every start, so it never relies on one left that way.
     flush();
     if (headChanged_) {
         std::string head(4, '\0');

@@ -11,11 +11,10 @@ TreeEditor::TreeEditor(Tag& tag)
     : tag_(tag), math_(tag.keyLength(), tag.pad()), maxEntries_(tag.maxEntries()) {}
 
 EditNode& TreeEditor::node(uint32_t offset) {
-    auto it = nodes_.find(offset);
-    if (it != nodes_.end()) {
-        if (it->second->unused) throw Corrupt("a page taken out of the tree is still linked");
-        touch(*it->second);
-        return *it->second;
+    if (EditNode* held = find(offset)) {
+        if (held->unused) throw Corrupt("a page taken out of the tree is still linked");
+        touch(*held);
+        return *held;
     }
     PageBytes page = tag_.file().readPage(offset);
     auto n = std::make_unique<EditNode>();
@@ -40,9 +39,22 @@ EditNode& TreeEditor::node(uint32_t offset) {
         if (n->entries.size() > maxEntries_) throw Corrupt("interior page holds more than M");
     }
     EditNode& ref = *n;
-    nodes_.emplace(offset, std::move(n));
+    hold(std::move(n));
     touch(ref);
     return ref;
+}
+
+void TreeEditor::hold(std::unique_ptr<EditNode> n) {
+    // Offsets come from the file (read or allocated), so the table is bounded by its pages.
+    const size_t i = n->offset / kPageSize;
+    if (i >= nodes_.size()) nodes_.resize(std::max<size_t>(i + 1, nodes_.size() * 2));
+    nodes_[i] = std::move(n);
+    ++held_;
+}
+
+void TreeEditor::drop(uint32_t offset) {
+    nodes_[offset / kPageSize].reset();
+    --held_;
 }
 
 void TreeEditor::touch(EditNode& n) {
@@ -54,14 +66,14 @@ void TreeEditor::touch(EditNode& n) {
 
 EditNode& TreeEditor::newNode(bool leaf) {
     uint32_t offset = tag_.file().allocatePage();
-    if (nodes_.count(offset) != 0) throw Corrupt("free-page list names a page in use");
+    if (find(offset) != nullptr) throw Corrupt("free-page list names a page in use");
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
     n->leaf = leaf;
     n->dirty = true;
     if (leaf) n->params = newLeafParams(tag_.keyLength());
     EditNode& ref = *n;
-    nodes_.emplace(offset, std::move(n));
+    hold(std::move(n));
     touch(ref);
     return ref;
 }
@@ -252,19 +264,18 @@ void TreeEditor::splitRoot() {
 void TreeEditor::evict() {
     // Every page held is clean here: any of them may go.
     std::vector<uint64_t> uses;
-    uses.reserve(nodes_.size());
-    for (const auto& [offset, n] : nodes_)
-        uses.push_back(n->lastUse);
-    const size_t drop = nodes_.size() - kKeptPages * 3 / 4;
-    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(drop - 1), uses.end());
-    const uint64_t oldest = uses[drop - 1];
+    uses.reserve(held_);
+    for (const auto& n : nodes_)
+        if (n) uses.push_back(n->lastUse);
+    const size_t count = held_ - kKeptPages * 3 / 4;
+    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(count - 1), uses.end());
+    const uint64_t oldest = uses[count - 1];
     size_t dropped = 0;
-    for (auto it = nodes_.begin(); it != nodes_.end();) {
-        if (it->second->lastUse < oldest || (it->second->lastUse == oldest && dropped < drop)) {
-            it = nodes_.erase(it);
+    for (auto& n : nodes_) {
+        if (n && (n->lastUse < oldest || (n->lastUse == oldest && dropped < count))) {
+            n.reset();
+            --held_;
             ++dropped;
-        } else {
-            ++it;
         }
     }
 }
@@ -272,12 +283,12 @@ void TreeEditor::evict() {
 void TreeEditor::release() {
     bool changed = !unusedOrder_.empty();
     for (uint32_t offset : touched_) {
-        auto it = nodes_.find(offset);
-        if (it == nodes_.end()) continue;
-        EditNode& n = *it->second;
+        EditNode* held = find(offset);
+        if (held == nullptr) continue;
+        EditNode& n = *held;
         n.touched = false;
         if (n.unused) {
-            nodes_.erase(it);
+            drop(offset);
             continue;
         }
         if (!n.dirty) continue;
@@ -301,7 +312,7 @@ void TreeEditor::release() {
     unusedOrder_.clear();
     // Unchanged pages stay unpacked for the next change, up to a bound.
     ++releases_;
-    if (nodes_.size() > kKeptPages) evict();
+    if (held_ > kKeptPages) evict();
     if (changed) tag_.changed();
 }
 

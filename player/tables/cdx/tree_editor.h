@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "player/tables/cdx/edit_node.h"
@@ -43,11 +42,14 @@ class TreeEditor {
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
     // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
-    // are dropped.
+    // are dropped. The bound holds a whole tree of a million 240-byte keys (about 470,000 pages),
+    // so that a change costs one walk of the tree's depth and no reads; unpacked, a page takes
+    // about 1.1 KB with such keys, so the pages held stay under about 600 MB a tag.
     void release();
     // Drops the held pages unwritten.
     void discard() {
         nodes_.clear();
+        held_ = 0;
         unusedOrder_.clear();
         touched_.clear();
     }
@@ -95,11 +97,20 @@ class TreeEditor {
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();
 
-    static constexpr size_t kKeptPages = 32768;
+    static constexpr size_t kKeptPages = 1u << 19;
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
-    std::unordered_map<uint32_t, std::unique_ptr<EditNode>> nodes_;
+    // The pages held, found by page number (offset / 512): a slot per page of the file up to
+    // the highest held, empty where the page is not held.
+    std::vector<std::unique_ptr<EditNode>> nodes_;
+    size_t held_ = 0;
+    EditNode* find(uint32_t offset) const {
+        const size_t i = offset / kPageSize;
+        return offset % kPageSize == 0 && i < nodes_.size() ? nodes_[i].get() : nullptr;
+    }
+    void hold(std::unique_ptr<EditNode> n);
+    void drop(uint32_t offset);
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
     uint64_t releases_ = 0;
