@@ -55,8 +55,9 @@ KeyField fieldOfColumn(size_t index, const dbf::Column& c) {
     return f;
 }
 
-// Builds the tree of a tag from the records of source and returns its root.
-uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
+// Builds the tree of a tag from the records of source and returns its root. The keys come
+// from the tag itself, as they do when records change later.
+uint32_t buildTree(PageFile& pages, const TagSpec& spec, const Tag& tag, KeySource* source,
                    const SortOptions& sort) {
     const uint32_t length = spec.keyLength;
     const char pad = spec.keyType == 'C' ? ' ' : '\0';
@@ -65,11 +66,10 @@ uint32_t buildTree(PageFile& pages, const TagSpec& spec, KeySource* source,
     if (n == 0) return builder.finish();
 
     KeySorter sorter(length, n, sort);
-    const KeyField field = fieldOfSpec(spec);
     std::string key;  // made in one buffer for every record
     key.reserve(length);
     bool read = source->forEach([&](std::string_view record, uint32_t recno) {
-        makeRecordKey(key, field, spec.keyType, length, spec.ignoreCase, record);
+        tag.makeKey(key, record);
         sorter.add(key, recno);
     });
     if (!read) throw BuildAborted{};
@@ -222,12 +222,11 @@ void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
 
 Tag& Bag::addTag(const TagSpec& spec, KeySource* source, const SortOptions& sort) {
     uint32_t headerOffset = pages_.allocateHeader();
-    uint32_t root = buildTree(pages_, spec, source, sort);
-    TagHeader h = headerOf(spec, root);
-    pages_.writeHeader(headerOffset, encodeTagHeader(h));
-    auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, h);
+    auto tag = std::make_unique<Tag>(pages_, spec.name, headerOffset, headerOf(spec, kNoPage));
     tag->setKeyType(spec.keyType);
     tag->setKeyField(fieldOfSpec(spec));
+    tag->header().root = buildTree(pages_, spec, *tag, source, sort);
+    pages_.writeHeader(headerOffset, encodeTagHeader(tag->header()));
     tags_.push_back(std::move(tag));
     pages_.reserve(headerOffset);
     beginSection();

@@ -13,8 +13,12 @@ Tag::Tag(PageFile& file, std::string name, uint32_t headerOffset, TagHeader head
 
 std::string Tag::keyOf(std::string_view record) const {
     std::string key;
-    makeRecordKey(key, field_, keyType_, header_.keyLength, header_.ignoreCase, record);
+    makeKey(key, record);
     return key;
+}
+
+void Tag::makeKey(std::string& out, std::string_view record) const {
+    makeRecordKey(out, field_, keyType_, header_.keyLength, header_.ignoreCase, record);
 }
 
 rt::Value Tag::keyValueOf(std::string_view record) const {

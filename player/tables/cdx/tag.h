@@ -39,8 +39,11 @@ class Tag {
     // The field the key names, with its place in the record; set when the key names a field.
     const KeyField& keyField() const { return field_; }
     void setKeyField(KeyField f) { field_ = std::move(f); }
-    // The key of a record (its whole bytes), laid out for the key's type (key_value.h).
+    // The key of a record (its whole bytes), laid out for the key's type (key_value.h). Builds
+    // and maintenance both make keys here, so a tag's keys are made one way only.
     std::string keyOf(std::string_view record) const;
+    // The same key into `out`, for a caller that reuses one buffer across records.
+    void makeKey(std::string& out, std::string_view record) const;
     // The key's value for ORDKEYVAL.
     rt::Value keyValueOf(std::string_view record) const;
 
