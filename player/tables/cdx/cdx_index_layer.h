@@ -81,8 +81,8 @@ class CdxIndexLayer final : public IndexLayer {
     uint32_t edge(bool firstKey);
     uint32_t checkedRecno(uint32_t recno) const;
 
-    // ORDCREATE's steps. The new tag's definition from the key text and the pending condition
-    // (its errors raised; nothing when one was).
+    // ORDCREATE's steps (tag_create.cpp). The new tag's definition from the key text and the
+    // pending condition (its errors raised; nothing when one was).
     std::optional<TagSpec> newTagSpec(const std::string& keyText, std::optional<bool> unique);
     struct BagChoice {
         Bag* bag = nullptr;
@@ -96,6 +96,11 @@ class CdxIndexLayer final : public IndexLayer {
     // Removes the tag of that name, adds the new one built from the table and ends the write.
     // Null when the table could not be read.
     Tag* replaceTag(Bag& bag, bool fresh, const TagSpec& spec);
+    // Closes every bag but the production one (a new tag without an additive condition).
+    void closeOtherBags();
+    // Lists a bag opened for a new tag: the production bag first, with the table marked as
+    // having one; any other at the end.
+    void listBag(std::unique_ptr<Bag> bag, bool production);
 
     IndexHost& host_;
     std::vector<std::unique_ptr<Bag>> bags_;
