@@ -35,6 +35,87 @@ bool recordLess(const char* a, const char* b, uint32_t keyLength) {
     return recnoAt(a, keyLength) < recnoAt(b, keyLength);
 }
 
+// Reads one sorted run back at the merge, a record at a time: a run spilled to the temporary
+// file through a block of its own, or the last run, still in memory, in its sorted order.
+class RunReader {
+  public:
+    // A spilled run: `count` records in `bytes` bytes from `offset` of `file`.
+    RunReader(io::File& file, uint64_t offset, uint64_t bytes, uint32_t count, uint32_t keyLength,
+              size_t blockBytes)
+        : file_(&file),
+          keyLength_(keyLength),
+          left_(count),
+          next_(offset),
+          leftOnDisk_(bytes),
+          block_(blockBytes),
+          current_(keyLength + 4, '\0') {}
+    // The run in memory: `count` records of L + 4 bytes from `base`, taken in `order`.
+    RunReader(const char* base, const uint32_t* order, uint32_t count, uint32_t keyLength)
+        : keyLength_(keyLength), left_(count), base_(base), order_(order) {}
+
+    // Moves to the run's next record; false when it has none left.
+    bool advance() {
+        if (left_ == 0) return false;
+        --left_;
+        if (file_ == nullptr) {
+            record_ = base_ + static_cast<size_t>(*order_++) * (keyLength_ + 4);
+            return true;
+        }
+        takeFromDisk();
+        record_ = current_.data();
+        return true;
+    }
+    // The record moved to: the key's L bytes, then the record number (4 bytes, little-endian).
+    const char* record() const { return record_; }
+
+  private:
+    // Reads more of the run's bytes behind the ones not yet taken.
+    void refill() {
+        size_t rest = inBlock_ - pos_;
+        std::memmove(block_.data(), block_.data() + pos_, rest);
+        inBlock_ = rest;
+        pos_ = 0;
+        size_t bytes = static_cast<size_t>(std::min<uint64_t>(block_.size() - rest, leftOnDisk_));
+        if (file_->read(next_, block_.data() + rest, bytes) != bytes)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
+        next_ += bytes;
+        leftOnDisk_ -= bytes;
+        inBlock_ += bytes;
+    }
+    // Unpacks the next record on disk into current_, its left-out trailing bytes filled again.
+    void takeFromDisk() {
+        const uint32_t len = keyLength_;
+        if (inBlock_ - pos_ < 2) refill();
+        if (inBlock_ - pos_ < 2)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
+        uint32_t kept = static_cast<unsigned char>(block_[pos_]);
+        if (kept > len) rt::unrecoverableFault(9304, "Sort runs inconsistent at the merge");
+        if (inBlock_ - pos_ < 2 + kept + 4) refill();
+        if (inBlock_ - pos_ < 2 + kept + 4)
+            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
+        const char* rec = block_.data() + pos_;
+        char* cur = current_.data();
+        std::memcpy(cur, rec + 2, kept);
+        std::memset(cur + kept, rec[1], len - kept);
+        std::memcpy(cur + len, rec + 2 + kept, 4);
+        pos_ += 2 + kept + 4;
+    }
+
+    io::File* file_ = nullptr;  // null for the run in memory
+    uint32_t keyLength_;
+    uint32_t left_;  // records not yet taken
+    const char* record_ = nullptr;
+    // The run in memory.
+    const char* base_ = nullptr;
+    const uint32_t* order_ = nullptr;
+    // A run on disk.
+    uint64_t next_ = 0;        // file offset of the next block
+    uint64_t leftOnDisk_ = 0;  // bytes not yet read
+    std::vector<char> block_;
+    size_t inBlock_ = 0, pos_ = 0;  // bytes read into the block, bytes of it taken
+    std::string current_;           // the record taken, whole (L + 4 bytes)
+};
+
 }  // namespace
 
 uint32_t defaultRunSize(uint64_t n, uint32_t keyLength) {
@@ -162,76 +243,24 @@ void KeySorter::finish(const Sink& sink) {
 void KeySorter::mergeRuns(const Sink& sink) {
     // Each run on disk reads back through an equal share of one run's memory (at most 64 KB);
     // the last run, still in memory and sorted, takes part as it is.
-    struct Source {
-        uint64_t next = 0;         // file offset of the next block
-        uint64_t leftOnDisk = 0;   // bytes not yet read
-        uint32_t leftRecords = 0;  // records not yet taken
-        std::vector<char> block;
-        size_t inBlock = 0, pos = 0;  // disk: bytes; memory: records
-        std::string current;          // disk: the record taken, whole (L + 4 bytes)
-        bool memory = false;
-    };
     size_t k = runs_.size() + 1;
     // Blocks of at most kMergeBlockBytes: a few runs need not take fresh memory as large as a run.
     size_t share =
         std::max<size_t>(1, std::min<size_t>(runSize_ / k, kMergeBlockBytes / recordSize_));
     const size_t blockBytes = std::max<size_t>(share * recordSize_, recordSize_ + 2);
-    std::vector<Source> src(k);
-    for (size_t r = 0; r < runs_.size(); ++r) {
-        src[r].next = runs_[r].offset;
-        src[r].leftOnDisk = runs_[r].bytes;
-        src[r].leftRecords = runs_[r].count;
-        src[r].block.resize(blockBytes);
-        src[r].current.resize(recordSize_);
-    }
-    src.back().memory = true;
-    src.back().inBlock = count_;
+    std::vector<RunReader> src;
+    src.reserve(k);
+    for (const Run& run : runs_)
+        src.emplace_back(*file_, run.offset, run.bytes, run.count, keyLength_, blockBytes);
+    src.emplace_back(buffer_.data(), order_.data(), count_, keyLength_);
 
     const uint32_t len = keyLength_;
-    // Reads more of a run's bytes behind the ones not yet taken.
-    auto refill = [&](Source& s) {
-        size_t rest = s.inBlock - s.pos;
-        std::memmove(s.block.data(), s.block.data() + s.pos, rest);
-        s.inBlock = rest;
-        s.pos = 0;
-        size_t bytes = static_cast<size_t>(std::min<uint64_t>(s.block.size() - rest, s.leftOnDisk));
-        if (file_->read(s.next, s.block.data() + rest, bytes) != bytes)
-            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
-        s.next += bytes;
-        s.leftOnDisk -= bytes;
-        s.inBlock += bytes;
-    };
-    // Takes the next record of a run on disk into `current`; false when it has none.
-    auto take = [&](Source& s) -> bool {
-        if (s.leftRecords == 0) return false;
-        if (s.inBlock - s.pos < 2) refill(s);
-        if (s.inBlock - s.pos < 2)
-            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
-        uint32_t kept = static_cast<unsigned char>(s.block[s.pos]);
-        if (kept > len) rt::unrecoverableFault(9304, "Sort runs inconsistent at the merge");
-        if (s.inBlock - s.pos < 2 + kept + 4) refill(s);
-        if (s.inBlock - s.pos < 2 + kept + 4)
-            rt::unrecoverableFault(9303, "Read error on the temporary sort file");
-        const char* rec = s.block.data() + s.pos;
-        char* cur = s.current.data();
-        std::memcpy(cur, rec + 2, kept);
-        std::memset(cur + kept, rec[1], len - kept);
-        std::memcpy(cur + len, rec + 2 + kept, 4);
-        s.pos += 2 + kept + 4;
-        --s.leftRecords;
-        return true;
-    };
-    auto current = [&](const Source& s) -> const char* {
-        if (s.memory) return buffer_.data() + static_cast<size_t>(order_[s.pos]) * recordSize_;
-        return s.current.data();
-    };
-
     auto later = [&](size_t a, size_t b) {
-        return recordLess(current(src[b]), current(src[a]), len);
+        return recordLess(src[b].record(), src[a].record(), len);
     };
     std::priority_queue<size_t, std::vector<size_t>, decltype(later)> heap(later);
     for (size_t r = 0; r < k; ++r) {
-        if (src[r].memory ? src[r].inBlock > 0 : take(src[r])) heap.push(r);
+        if (src[r].advance()) heap.push(r);
     }
     std::string prev;
     uint32_t prevRecno = 0;
@@ -239,8 +268,7 @@ void KeySorter::mergeRuns(const Sink& sink) {
     while (!heap.empty()) {
         size_t r = heap.top();
         heap.pop();
-        Source& s = src[r];
-        const char* rec = current(s);
+        const char* rec = src[r].record();
         std::string_view key(rec, len);
         uint32_t recno = recnoAt(rec, len);
         if (any) {
@@ -252,7 +280,7 @@ void KeySorter::mergeRuns(const Sink& sink) {
         prevRecno = recno;
         any = true;
         sink(key, recno);
-        if (s.memory ? ++s.pos < s.inBlock : take(s)) heap.push(r);
+        if (src[r].advance()) heap.push(r);
     }
     count_ = 0;
 }
