@@ -22,6 +22,23 @@ bool isFull(const EditNode* p) {
     return f >= 0 && f < p->params.entryBytes;
 }
 
+// Pours the keys of pages lo..hi into one list, noting how many each page held.
+std::vector<KeyEntry> pourKeys(EditNode* const* pages, size_t lo, size_t hi, size_t counts[3]) {
+    std::vector<KeyEntry> list;
+    size_t total = 0;
+    for (size_t k = lo; k < hi; ++k)
+        total += pages[k]->keys.size();
+    list.reserve(total);
+    for (size_t k = lo; k < hi; ++k) {
+        EditNode* p = pages[k];
+        counts[k] = p->keys.size();
+        list.insert(list.end(), std::make_move_iterator(p->keys.begin()),
+                    std::make_move_iterator(p->keys.end()));
+        p->keys.clear();
+    }
+    return list;
+}
+
 }  // namespace
 
 ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport r) {
@@ -39,22 +56,44 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
     if (!must && !(r.balance && last > first)) return finish();
 
     const Group pages = group(parent, first, last, true, c);
+    size_t lo = 0, hi = 0;
+    if (!leafSpan(pages, must, lo, hi)) return finish();
+
+    // The keys are moved into the list; every page of lo..hi gets its keys back from it.
+    size_t counts[3] = {};
+    std::vector<KeyEntry> list = pourKeys(pages.begin(), lo, hi, counts);
+    size_t at = refillLeaves(parent, first, pages, lo, hi, list, counts);
+
+    // Keys left over: into the right neighbour when they all fit there, else into new leaves.
+    if (at < list.size()) {
+        const size_t tailIndex = first + hi - 1;
+        if (!leftoverIntoNeighbour(parent, tailIndex, *pages[hi - 1], list, at)) {
+            leftoverIntoNewLeaves(parent, tailIndex, *pages[hi - 1], list, at);
+            out.balance = true;
+        }
+    }
+    if (dropEmptyLeaves(parent, first, pages, lo, hi)) out.balance = true;
+    return finish();
+}
+
+bool TreeEditor::leafSpan(const Group& pages, bool must, size_t& lo, size_t& hi) {
     bool overflowed = false;
     for (EditNode* p : pages)
         overflowed |= p->freeBytes() < 0;
-    size_t lo = 0, hi = pages.size();
+    lo = 0;
+    hi = pages.size();
     while (lo < hi && isFull(pages[lo]))
         ++lo;
     if (!overflowed)
         while (hi > lo && isFull(pages[hi - 1]))
             --hi;
-    if (lo == hi) return finish();
+    if (lo == hi) return false;
     if (!must) {
-        if (hi - lo < 2) return finish();
+        if (hi - lo < 2) return false;
         int32_t spare = 0;
         for (size_t k = lo; k < hi; ++k)
             if (!isFull(pages[k])) spare += std::max<int32_t>(0, pages[k]->freeBytes());
-        if (spare < static_cast<int32_t>(kLeafSpace)) return finish();
+        if (spare < static_cast<int32_t>(kLeafSpace)) return false;
     }
     // A first page that could not take even the next page's first key stays as it is.
     if (hi - lo >= 2) {
@@ -68,24 +107,11 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
             if (need > a->freeBytes()) ++lo;
         }
     }
+    return true;
+}
 
-    // The keys are moved into the list; every page of lo..hi gets its keys back from it.
-    std::vector<KeyEntry> list;
-    {
-        size_t total = 0;
-        for (size_t k = lo; k < hi; ++k)
-            total += pages[k]->keys.size();
-        list.reserve(total);
-    }
-    size_t counts[3] = {};
-    for (size_t k = lo; k < hi; ++k) {
-        counts[k] = pages[k]->keys.size();
-        list.insert(list.end(), std::make_move_iterator(pages[k]->keys.begin()),
-                    std::make_move_iterator(pages[k]->keys.end()));
-        pages[k]->keys.clear();
-    }
-
-    // Fill again from the left.
+size_t TreeEditor::refillLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo,
+                                size_t hi, std::vector<KeyEntry>& list, const size_t counts[3]) {
     size_t at = 0;
     for (size_t k = lo; k < hi; ++k) {
         EditNode* p = pages[k];
@@ -107,55 +133,54 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
         at += take;
         setEntry(parent, first + k, *p);
     }
+    return at;
+}
 
-    // Keys left over: into the right neighbour when they all fit there, else into new leaves.
-    if (at < list.size()) {
-        EditNode* tail = pages[hi - 1];
-        size_t tailIndex = first + hi - 1;
-        bool placed = false;
-        if (tailIndex + 1 < parent.entries.size()) {
-            EditNode& nb = node(parent.entries[tailIndex + 1].child);
-            if (!nb.leaf || nb.left != tail->offset || tail->right != nb.offset)
-                throw Corrupt("sibling links disagree with the parent");
-            checkChild(parent.entries[tailIndex + 1], nb);
-            std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
-            joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
-            uint32_t top = 0;
-            for (const KeyEntry& e : joined)
-                top = std::max(top, e.recno);
-            LeafParams params = widenFor(nb.params, top);
-            int32_t used = math_.used(joined, params);
-            if (used <= static_cast<int32_t>(kLeafSpace)) {
-                nb.keys = std::move(joined);
-                nb.params = params;
-                nb.used = used;
-                nb.dirty = true;
-                setEntry(parent, tailIndex + 1, nb);
-                placed = true;
-            }
-        }
-        if (!placed) {
-            EditNode* after = tail;
-            size_t index = tailIndex;
-            while (at < list.size()) {
-                EditNode& fresh = newNode(true);
-                size_t take = math_.fill(list, at, &fresh.params, &fresh.used);
-                fresh.keys.assign(
-                    std::make_move_iterator(list.begin() + static_cast<long>(at)),
-                    std::make_move_iterator(list.begin() + static_cast<long>(at + take)));
-                at += take;
-                linkAfter(*after, fresh);
-                parent.entries.insert(parent.entries.begin() + static_cast<long>(index + 1),
-                                      InteriorEntry{});
-                setEntry(parent, index + 1, fresh);
-                after = &fresh;
-                ++index;
-            }
-            out.balance = true;
-        }
+bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditNode& tail,
+                                       const std::vector<KeyEntry>& list, size_t at) {
+    if (tailIndex + 1 >= parent.entries.size()) return false;
+    EditNode& nb = node(parent.entries[tailIndex + 1].child);
+    if (!nb.leaf || nb.left != tail.offset || tail.right != nb.offset)
+        throw Corrupt("sibling links disagree with the parent");
+    checkChild(parent.entries[tailIndex + 1], nb);
+    std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
+    joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
+    uint32_t top = 0;
+    for (const KeyEntry& e : joined)
+        top = std::max(top, e.recno);
+    LeafParams params = widenFor(nb.params, top);
+    int32_t used = math_.used(joined, params);
+    if (used > static_cast<int32_t>(kLeafSpace)) return false;
+    nb.keys = std::move(joined);
+    nb.params = params;
+    nb.used = used;
+    nb.dirty = true;
+    setEntry(parent, tailIndex + 1, nb);
+    return true;
+}
+
+void TreeEditor::leftoverIntoNewLeaves(EditNode& parent, size_t tailIndex, EditNode& tail,
+                                       std::vector<KeyEntry>& list, size_t at) {
+    EditNode* after = &tail;
+    size_t index = tailIndex;
+    while (at < list.size()) {
+        EditNode& fresh = newNode(true);
+        size_t take = math_.fill(list, at, &fresh.params, &fresh.used);
+        fresh.keys.assign(std::make_move_iterator(list.begin() + static_cast<long>(at)),
+                          std::make_move_iterator(list.begin() + static_cast<long>(at + take)));
+        at += take;
+        linkAfter(*after, fresh);
+        parent.entries.insert(parent.entries.begin() + static_cast<long>(index + 1),
+                              InteriorEntry{});
+        setEntry(parent, index + 1, fresh);
+        after = &fresh;
+        ++index;
     }
+}
 
-    // Pages left without keys are taken out.
+bool TreeEditor::dropEmptyLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo,
+                                 size_t hi) {
+    bool dropped = false;
     for (size_t k = hi; k-- > lo;) {
         EditNode* p = pages[k];
         if (!p->keys.empty()) continue;
@@ -163,9 +188,9 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
         parent.dirty = true;
         unlink(*p);
         markUnused(*p);
-        out.balance = true;
+        dropped = true;
     }
-    return finish();
+    return dropped;
 }
 
 }  // namespace velmora::tables::cdx

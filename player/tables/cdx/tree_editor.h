@@ -94,6 +94,21 @@ class TreeEditor {
     // each other and, but for the changed one, end with their entries.
     Group group(EditNode& parent, size_t first, size_t last, bool leaves, size_t changed);
 
+    // balanceLeaves' steps. The span lo..hi of the group whose keys are poured together and
+    // dealt out again; false when the group stays as it is.
+    bool leafSpan(const Group& pages, bool must, size_t& lo, size_t& hi);
+    // Fills pages lo..hi again from the left out of list; returns how many keys they took.
+    size_t refillLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo, size_t hi,
+                        std::vector<KeyEntry>& list, const size_t counts[3]);
+    // Puts the keys from `at` on in front of the leaf after tail when they all fit there.
+    bool leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditNode& tail,
+                               const std::vector<KeyEntry>& list, size_t at);
+    // Puts the keys from `at` on into new leaves linked in after tail.
+    void leftoverIntoNewLeaves(EditNode& parent, size_t tailIndex, EditNode& tail,
+                               std::vector<KeyEntry>& list, size_t at);
+    // Takes the pages of lo..hi left without keys out; true when there were any.
+    bool dropEmptyLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo, size_t hi);
+
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();
 
