@@ -12,6 +12,49 @@
 
 namespace velmora::tables::cdx {
 
+namespace {
+
+size_t pagesFor(size_t entries, size_t M) {
+    return (entries + M - 1) / M;
+}
+
+// Trims pages at the ends whose counts already lie where dealing `total` entries would put them:
+// lo..hi is what is left to deal.
+void unsettledSpan(EditNode* const* pages, size_t n, size_t total, size_t M, size_t& lo,
+                   size_t& hi) {
+    lo = 0;
+    hi = n;
+    if (total == 0) return;
+    size_t pagesNeeded = pagesFor(total, M);
+    size_t low = std::max<size_t>(2, total / pagesNeeded);
+    size_t high = (total + pagesNeeded - 1) / pagesNeeded;
+    auto settled = [&](EditNode* p) {
+        return p->entries.size() >= low && p->entries.size() <= high;
+    };
+    while (lo < hi && settled(pages[lo]))
+        ++lo;
+    while (hi > lo && settled(pages[hi - 1]))
+        --hi;
+}
+
+// How many of `total` entries each of `count` pages gets, evenly from the left.
+std::vector<size_t> dealSizes(size_t total, size_t count, size_t M) {
+    std::vector<size_t> sizes(count);
+    size_t left = total;
+    if (M == 2 && count > 2 && total == 2 * count - 1) {
+        std::fill(sizes.begin(), sizes.end(), 2);
+        sizes[1] = 1;
+    } else {
+        for (size_t k = 0; k < count; ++k) {
+            sizes[k] = (left + (count - k) - 1) / (count - k);
+            left -= sizes[k];
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
 ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeReport r) {
     ChangeReport out;
     const size_t n = parent.entries.size();
@@ -27,7 +70,6 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         return out;
     };
 
-    auto need = [&](size_t t) { return (t + M - 1) / M; };
     const bool must = r.overflow || r.empty;
     if (!must) {
         // With every page of the group holding 1 to M entries, the counts can differ by M - 1 at
@@ -35,7 +77,7 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         // pass, the group is not read at all.
         const size_t size = last - first + 1;
         if (!(r.balance && size >= 2)) return finish();
-        if (size < need(size) + 2 && M - 1 < M / 2 + 1) return finish();
+        if (size < pagesFor(size, M) + 2 && M - 1 < M / 2 + 1) return finish();
     }
 
     const Group pages = group(parent, first, last, false, c);
@@ -46,34 +88,28 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         least = std::min(least, p->entries.size());
     }
     if (!must) {
-        if (!(pages.size() >= need(total) + 2 || most - least >= M / 2 + 1)) return finish();
+        if (!(pages.size() >= pagesFor(total, M) + 2 || most - least >= M / 2 + 1)) return finish();
     }
 
-    // Pages at the ends whose counts already lie where dealing would put them stay as they are.
-    size_t lo = 0, hi = pages.size();
-    if (total > 0) {
-        size_t pagesNeeded = need(total);
-        size_t low = std::max<size_t>(2, total / pagesNeeded);
-        size_t high = (total + pagesNeeded - 1) / pagesNeeded;
-        auto settled = [&](EditNode* p) {
-            return p->entries.size() >= low && p->entries.size() <= high;
-        };
-        while (lo < hi && settled(pages[lo]))
-            ++lo;
-        while (hi > lo && settled(pages[hi - 1]))
-            --hi;
-    }
+    size_t lo = 0, hi = 0;
+    unsettledSpan(pages.begin(), pages.size(), total, M, lo, hi);
     if (lo == hi) return finish();
 
     std::vector<InteriorEntry> list;
     for (size_t k = lo; k < hi; ++k)
         list.insert(list.end(), pages[k]->entries.begin(), pages[k]->entries.end());
-    const size_t count = need(list.size());
     std::vector<EditNode*> keep(pages.begin() + static_cast<long>(lo),
                                 pages.begin() + static_cast<long>(hi));
+    if (resizeInteriorGroup(parent, first + hi - 1, keep, pagesFor(list.size(), M), list))
+        out.balance = true;
+    dealEntries(parent, first + lo, keep, list);
+    return finish();
+}
 
-    // Bring the group to `count` pages.
-    size_t tailIndex = first + hi - 1;
+bool TreeEditor::resizeInteriorGroup(EditNode& parent, size_t tailIndex,
+                                     std::vector<EditNode*>& keep, size_t count,
+                                     const std::vector<InteriorEntry>& list) {
+    bool changed = false;
     while (keep.size() < count) {
         EditNode& fresh = newNode(false);
         linkAfter(*keep.back(), fresh);
@@ -82,7 +118,7 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
                               InteriorEntry{});
         ++tailIndex;
         keep.push_back(&fresh);
-        out.balance = true;
+        changed = true;
     }
     while (keep.size() > count) {
         EditNode* p = keep.back();
@@ -92,23 +128,17 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
         --tailIndex;
         unlink(*p);
         markUnused(*p);
-        out.balance = true;
+        changed = true;
     }
+    return changed;
+}
 
-    // Deal the entries out from the left.
-    std::vector<size_t> sizes(count);
-    size_t left = list.size();
-    if (M == 2 && count > 2 && list.size() == 2 * count - 1) {
-        std::fill(sizes.begin(), sizes.end(), 2);
-        sizes[1] = 1;
-    } else {
-        for (size_t k = 0; k < count; ++k) {
-            sizes[k] = (left + (count - k) - 1) / (count - k);
-            left -= sizes[k];
-        }
-    }
+void TreeEditor::dealEntries(EditNode& parent, size_t firstIndex,
+                             const std::vector<EditNode*>& keep,
+                             const std::vector<InteriorEntry>& list) {
+    const std::vector<size_t> sizes = dealSizes(list.size(), keep.size(), maxEntries_);
     size_t at = 0;
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < keep.size(); ++k) {
         EditNode* p = keep[k];
         auto from = list.begin() + static_cast<long>(at);
         auto to = from + static_cast<long>(sizes[k]);
@@ -121,9 +151,8 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
             p->dirty = true;
         }
         at += sizes[k];
-        setEntry(parent, first + lo + k, *p);
+        setEntry(parent, firstIndex + k, *p);
     }
-    return finish();
 }
 
 }  // namespace velmora::tables::cdx

@@ -108,6 +108,14 @@ class TreeEditor {
                                std::vector<KeyEntry>& list, size_t at);
     // Takes the pages of lo..hi left without keys out; true when there were any.
     bool dropEmptyLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo, size_t hi);
+    // balanceInterior's steps. Brings the pages kept to `count` (new pages linked in after the
+    // last, or the surplus at the end taken out); true when it added or took out any.
+    bool resizeInteriorGroup(EditNode& parent, size_t tailIndex, std::vector<EditNode*>& keep,
+                             size_t count, const std::vector<InteriorEntry>& list);
+    // Deals list out evenly from the left over the pages kept, the first of them the parent's
+    // entry firstIndex.
+    void dealEntries(EditNode& parent, size_t firstIndex, const std::vector<EditNode*>& keep,
+                     const std::vector<InteriorEntry>& list);
 
     // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
     void evict();
