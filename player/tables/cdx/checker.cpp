@@ -34,7 +34,32 @@ class Checker {
     }
     // Claims a page for `who`; false when it is no page of the file or already claimed.
     bool claim(uint32_t offset, const std::string& who);
+    // A page of a tag's tree to read, with its parent's entry for it (none for the root).
+    struct TreeNode {
+        uint32_t offset;
+        bool hasExpect;
+        KeyEntry expect;
+    };
+    // What the pages of one level showed, in the order they were read.
+    struct Level {
+        std::vector<TreeNode> below;  // the next level's pages
+        std::vector<PageHead> heads;
+        std::vector<uint32_t> offsets;
+        bool leaf = false;  // the first page read is a leaf
+    };
+    // Walks the tree level by level: every page's kind and contents, each level's links, and
+    // the order of all keys.
     void checkTree(TagReport& tag, char pad, bool unique);
+    void checkNode(TagReport& tag, const std::string& who, const TreeNode& node, bool isRoot,
+                   char pad, Level& level);
+    // Collects a leaf's keys into tag.keys.
+    void checkLeafPage(TagReport& tag, const std::string& where, const PageBytes& page,
+                       const TreeNode& node, bool isRoot, char pad);
+    // Adds the page's children to `below`.
+    void checkInteriorPage(const TagReport& tag, const std::string& where, const PageBytes& page,
+                           const TreeNode& node, std::vector<TreeNode>& below);
+    void checkSiblingLinks(const std::string& who, const Level& level);
+    void checkKeyOrder(const TagReport& tag, const std::string& who, bool unique);
     void checkLeaf(const std::string& where, const DecodedLeaf& d, uint32_t keyLength, char pad);
     void checkFreeList(uint32_t head);
     void checkAgainstTable(TagReport& tag, bool ignoreCase);
@@ -78,84 +103,97 @@ void Checker::checkLeaf(const std::string& where, const DecodedLeaf& d, uint32_t
 }
 
 void Checker::checkTree(TagReport& tag, char pad, bool unique) {
-    const uint32_t length = tag.keyLength;
-    const uint32_t maxEntries = maxInteriorEntries(length);
-    struct Node {
-        uint32_t offset;
-        bool hasExpect;
-        KeyEntry expect;  // the parent's entry for it
-    };
-    std::vector<Node> level{{tag.root, false, {}}};
+    std::vector<TreeNode> nodes{{tag.root, false, {}}};
     const std::string who = tag.name.empty() ? "directory" : "tag " + tag.name;
     bool leafLevel = false;
-    for (uint32_t depth = 0; !level.empty() && !leafLevel; ++depth) {
+    for (uint32_t depth = 0; !nodes.empty() && !leafLevel; ++depth) {
         if (depth >= kMaxLevels) {
             fault(who, "more than 64 levels");
             return;
         }
-        std::vector<Node> below;
-        std::vector<PageHead> heads;
-        std::vector<uint32_t> offsets;
-        for (const Node& node : level) {
-            std::string where = who + " page " + hex(node.offset);
-            if (!claim(node.offset, who)) continue;
-            PageBytes page;
-            try {
-                page = pages_.readPage(node.offset);
-            } catch (const Corrupt& e) {
-                fault(where, e.what());
-                continue;
-            }
-            ++tag.pages;
-            PageHead head = readPageHead(page);
-            bool isRoot = depth == 0;
-            if (((head.attributes & kAttrRoot) != 0) != isRoot)
-                fault(where, isRoot ? "root without the root bit" : "root bit below the root");
-            if ((head.attributes & ~(kAttrRoot | kAttrLeaf)) != 0)
-                fault(where, "unknown attribute bits");
-            bool isLeaf = (head.attributes & kAttrLeaf) != 0;
-            if (!offsets.empty() && isLeaf != leafLevel)
-                fault(where, "leaves and interior pages on one level");
-            if (offsets.empty()) leafLevel = isLeaf;
-            heads.push_back(head);
-            offsets.push_back(node.offset);
-            try {
-                if (isLeaf) {
-                    DecodedLeaf d = decodeLeaf(page, length, pad);
-                    checkLeaf(where, d, length, pad);
-                    if (d.entries.empty() && !isRoot) fault(where, "empty leaf below the root");
-                    if (node.hasExpect && !d.entries.empty() && !(d.entries.back() == node.expect))
-                        fault(where, "parent entry differs from the last key");
-                    for (auto& e : d.entries)
-                        tag.keys.push_back(std::move(e));
-                } else {
-                    DecodedInterior d = decodeInterior(page, length);
-                    if (d.entries.size() > maxEntries)
-                        fault(where, "more than " + hex(maxEntries) + " entries");
-                    KeyEntry last{d.entries.back().key, d.entries.back().recno};
-                    if (node.hasExpect && !(last == node.expect))
-                        fault(where, "parent entry differs from the last key");
-                    for (size_t i = 1; i < d.entries.size(); ++i)
-                        if (compareKeys(d.entries[i - 1].key, d.entries[i - 1].recno,
-                                        d.entries[i].key, d.entries[i].recno) >= 0)
-                            fault(where, "entries out of order");
-                    for (const InteriorEntry& e : d.entries)
-                        below.push_back({e.child, true, {e.key, e.recno}});
-                }
-            } catch (const Corrupt& e) {
-                fault(where, e.what());
-            }
-        }
-        for (size_t i = 0; i < heads.size(); ++i) {
-            uint32_t left = i == 0 ? kNoPage : offsets[i - 1];
-            uint32_t right = i + 1 == heads.size() ? kNoPage : offsets[i + 1];
-            std::string where = who + " page " + hex(offsets[i]);
-            if (heads[i].left != left) fault(where, "left sibling link disagrees");
-            if (heads[i].right != right) fault(where, "right sibling link disagrees");
-        }
+        Level level;
+        for (const TreeNode& node : nodes)
+            checkNode(tag, who, node, depth == 0, pad, level);
+        checkSiblingLinks(who, level);
         ++tag.levels;
-        level = std::move(below);
+        leafLevel = level.leaf;
+        nodes = std::move(level.below);
     }
+    checkKeyOrder(tag, who, unique);
+}
+
+void Checker::checkNode(TagReport& tag, const std::string& who, const TreeNode& node, bool isRoot,
+                        char pad, Level& level) {
+    std::string where = who + " page " + hex(node.offset);
+    if (!claim(node.offset, who)) return;
+    PageBytes page;
+    try {
+        page = pages_.readPage(node.offset);
+    } catch (const Corrupt& e) {
+        fault(where, e.what());
+        return;
+    }
+    ++tag.pages;
+    PageHead head = readPageHead(page);
+    if (((head.attributes & kAttrRoot) != 0) != isRoot)
+        fault(where, isRoot ? "root without the root bit" : "root bit below the root");
+    if ((head.attributes & ~(kAttrRoot | kAttrLeaf)) != 0) fault(where, "unknown attribute bits");
+    bool isLeaf = (head.attributes & kAttrLeaf) != 0;
+    if (!level.offsets.empty() && isLeaf != level.leaf)
+        fault(where, "leaves and interior pages on one level");
+    if (level.offsets.empty()) level.leaf = isLeaf;
+    level.heads.push_back(head);
+    level.offsets.push_back(node.offset);
+    try {
+        if (isLeaf)
+            checkLeafPage(tag, where, page, node, isRoot, pad);
+        else
+            checkInteriorPage(tag, where, page, node, level.below);
+    } catch (const Corrupt& e) {
+        fault(where, e.what());
+    }
+}
+
+void Checker::checkLeafPage(TagReport& tag, const std::string& where, const PageBytes& page,
+                            const TreeNode& node, bool isRoot, char pad) {
+    DecodedLeaf d = decodeLeaf(page, tag.keyLength, pad);
+    checkLeaf(where, d, tag.keyLength, pad);
+    if (d.entries.empty() && !isRoot) fault(where, "empty leaf below the root");
+    if (node.hasExpect && !d.entries.empty() && !(d.entries.back() == node.expect))
+        fault(where, "parent entry differs from the last key");
+    for (auto& e : d.entries)
+        tag.keys.push_back(std::move(e));
+}
+
+void Checker::checkInteriorPage(const TagReport& tag, const std::string& where,
+                                const PageBytes& page, const TreeNode& node,
+                                std::vector<TreeNode>& below) {
+    const uint32_t maxEntries = maxInteriorEntries(tag.keyLength);
+    DecodedInterior d = decodeInterior(page, tag.keyLength);
+    if (d.entries.size() > maxEntries) fault(where, "more than " + hex(maxEntries) + " entries");
+    KeyEntry last{d.entries.back().key, d.entries.back().recno};
+    if (node.hasExpect && !(last == node.expect))
+        fault(where, "parent entry differs from the last key");
+    for (size_t i = 1; i < d.entries.size(); ++i)
+        if (compareKeys(d.entries[i - 1].key, d.entries[i - 1].recno, d.entries[i].key,
+                        d.entries[i].recno) >= 0)
+            fault(where, "entries out of order");
+    for (const InteriorEntry& e : d.entries)
+        below.push_back({e.child, true, {e.key, e.recno}});
+}
+
+void Checker::checkSiblingLinks(const std::string& who, const Level& level) {
+    const size_t n = level.heads.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t left = i == 0 ? kNoPage : level.offsets[i - 1];
+        uint32_t right = i + 1 == n ? kNoPage : level.offsets[i + 1];
+        std::string where = who + " page " + hex(level.offsets[i]);
+        if (level.heads[i].left != left) fault(where, "left sibling link disagrees");
+        if (level.heads[i].right != right) fault(where, "right sibling link disagrees");
+    }
+}
+
+void Checker::checkKeyOrder(const TagReport& tag, const std::string& who, bool unique) {
     for (size_t i = 1; i < tag.keys.size(); ++i) {
         const KeyEntry& a = tag.keys[i - 1];
         const KeyEntry& b = tag.keys[i];
