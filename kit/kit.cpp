@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 
+#include "kit/balloon.h"
 #include "kit/boxes.h"
 #include "kit/control.h"
 #include "kit/names.h"
@@ -149,9 +149,7 @@ void Kit::runCommand(int id) {
 }
 
 bool Kit::showBalloon(const std::string& title, const std::string& text) {
-    if (!main_ || !main_->tray() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-    main_->tray()->showMessage(title, text);
-    return true;
+    return kit::showBalloon(main_, title, text);
 }
 
 void Kit::setHandCursor() {
