@@ -304,42 +304,19 @@ bool Kit::pollTimers() {
 
 void Kit::messageLoop() {
     // Runs until the process ends, or until a test asks the innermost loop to end.
-    QEventLoop loop;
-    LoopFrame frame{&loop};
-    loops_.push_back(&frame);
-    while (!frame.quit)
-        loop.exec();
-    loops_.pop_back();
+    loops_.runUntilQuit();
 }
 
 void Kit::runUntilDestroyed(const std::vector<Window*>& windows) {
-    QEventLoop loop;
-    LoopFrame frame{&loop};
-    auto remaining = std::make_shared<int>(0);
-    for (Window* w : windows) {
-        if (!w->form()) continue;
-        ++*remaining;
-        QObject::connect(w->form(), &QObject::destroyed, &loop, [remaining, &loop] {
-            if (--*remaining == 0) loop.quit();
-        });
-    }
-    loops_.push_back(&frame);
-    while (*remaining > 0 && !frame.quit)
-        loop.exec();
-    loops_.pop_back();
+    loops_.runUntilDestroyed(windows);
 }
 
 void Kit::quitInnermostLoop() {
-    if (loops_.empty()) return;
-    loops_.back()->quit = true;
-    loops_.back()->loop->quit();
+    loops_.quitInnermost();
 }
 
 void Kit::reset() {
-    for (LoopFrame* f : loops_) {
-        f->quit = true;
-        f->loop->quit();
-    }
+    loops_.quitAll();
     windows_.clear();
     graveyard_.clear();
     controls_.clear();

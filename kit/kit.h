@@ -16,8 +16,8 @@
 #include "kit/definitions.h"
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
+#include "kit/loops.h"
 
-class QEventLoop;
 class QPushButton;
 
 namespace velmora::kit {
@@ -100,7 +100,7 @@ class Kit : public QObject {
     void messageLoop();
     void runUntilDestroyed(const std::vector<Window*>& windows);
     void quitInnermostLoop();
-    int loopDepth() const { return static_cast<int>(loops_.size()); }
+    int loopDepth() const { return loops_.depth(); }
 
     // Forgets every window at once, without release actions; for tests and teardown.
     void reset();
@@ -131,11 +131,7 @@ class Kit : public QObject {
     bool filterInstalled_ = false;
     bool releasingAll_ = false;
     Action releaseHook_;
-    struct LoopFrame {
-        QEventLoop* loop;
-        bool quit = false;
-    };
-    std::vector<LoopFrame*> loops_;
+    LoopStack loops_;
 };
 
 }  // namespace velmora::kit
