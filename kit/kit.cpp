@@ -11,7 +11,6 @@
 #include "kit/balloon.h"
 #include "kit/boxes.h"
 #include "kit/control.h"
-#include "kit/names.h"
 #include "kit/seams.h"
 #include "kit/timer_control.h"
 #include "kit/tooltip.h"
@@ -39,45 +38,29 @@ void Kit::ensureFilter() {
 
 Window* Kit::defineWindow(WindowSpec def) {
     ensureFilter();
-    const std::string key = nameKey(def.name);
-    if (key.empty() || windows_.count(key) || (def.kind == WindowKind::Main && main_ != nullptr)) {
-        creationFailed("Window Creation Failed!");
-        return nullptr;
-    }
-    QWidget* parent = def.kind == WindowKind::Child && main_ ? main_->form() : nullptr;
-    auto w = std::make_unique<Window>(std::move(def), parent);
-    Window* raw = w.get();
-    windows_[key] = std::move(w);
-    if (raw->isMain()) main_ = raw;
-    defining_ = raw;
-    return raw;
+    Window* w = registry_.add(std::move(def));
+    if (!w) creationFailed("Window Creation Failed!");
+    return w;
 }
 
 Window* Kit::window(std::string_view name) const {
-    if (name.empty()) return defining_;
-    auto it = windows_.find(nameKey(name));
-    return it == windows_.end() ? nullptr : it->second.get();
+    return registry_.byName(name);
 }
 
 Window* Kit::windowByHandle(int64_t handle) const {
-    for (const auto& [k, w] : windows_)
-        if (w->handle() == handle) return w.get();
-    return nullptr;
+    return registry_.byHandle(handle);
 }
 
 Control* Kit::controlByHandle(int64_t handle) const {
-    auto it = controls_.find(handle);
-    return it == controls_.end() ? nullptr : it->second;
+    return registry_.controlByHandle(handle);
 }
 
 Tooltip* Kit::tooltipByHandle(int64_t handle) const {
-    for (const auto& [k, w] : windows_)
-        if (w->tooltip().handle() == handle) return &w->tooltip();
-    return nullptr;
+    return registry_.tooltipByHandle(handle);
 }
 
 void Kit::registerControl(Control& c) {
-    controls_[c.handle()] = &c;
+    registry_.registerControl(c);
 }
 
 void Kit::defineHotKey(Window& w, int modifiers, int key, Action action) {
@@ -86,8 +69,7 @@ void Kit::defineHotKey(Window& w, int modifiers, int key, Action action) {
 
 Window* Kit::activeWindow() const {
     if (QWidget* a = QApplication::activeWindow()) {
-        for (const auto& [k, w] : windows_)
-            if (w->form() == a) return w.get();
+        if (Window* w = registry_.byForm(a)) return w;
         // A box or dialog of the program is active itself. Anything else is no window of the
         // user's: the notification menu, or the icon's own window, which the notification area
         // activates when the icon is clicked.
@@ -111,8 +93,8 @@ void Kit::windowDeactivated(Window& w) {
     w.rememberFocus();
     // Qt may tell the newly active window first; its keys stay claimed.
     if (QWidget* a = QApplication::activeWindow())
-        for (const auto& [k, other] : windows_)
-            if (other.get() != &w && other->form() == a) hotKeys_.claimFor(other->handle());
+        if (Window* other = registry_.byForm(a); other && other != &w)
+            hotKeys_.claimFor(other->handle());
 }
 
 bool Kit::escapeDown() const {
@@ -141,7 +123,7 @@ void Kit::postCommand(int id) {
 
 void Kit::runCommand(int id) {
     clearMenuFlag();
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         if (w->tray() && w->tray()->item(id)) {
             w->tray()->command(id);
             return;
@@ -149,12 +131,12 @@ void Kit::runCommand(int id) {
 }
 
 bool Kit::showBalloon(const std::string& title, const std::string& text) {
-    return kit::showBalloon(main_, title, text);
+    return kit::showBalloon(registry_.main(), title, text);
 }
 
 void Kit::setHandCursor() {
     handCursor_ = true;
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         if (w->form())
             for (QPushButton* b : w->form()->findChildren<QPushButton*>())
                 styleButton(b);
@@ -175,13 +157,10 @@ int64_t Kit::sendMessageText(int64_t handle, int message, int64_t wparam, const 
 }
 
 void Kit::forget(Window& w) {
-    for (const auto& c : w.controls())
-        controls_.erase(c->handle());
+    registry_.forget(w);
     for (int id : hotKeys_.removeWindow(w.handle()))
         ids_.release(id);
     if (foreground_ == w.handle()) foreground_ = 0;
-    if (defining_ == &w) defining_ = nullptr;
-    if (main_ == &w) main_ = nullptr;
 }
 
 void Kit::release(Window& w) {
@@ -196,33 +175,13 @@ void Kit::release(Window& w) {
         a();
     }
     forget(w);
-    auto it = windows_.find(nameKey(w.name()));
-    if (it == windows_.end()) return;
-    std::unique_ptr<Window> owned = std::move(it->second);
-    windows_.erase(it);
-    Window* raw = owned.get();
-    graveyard_.push_back(std::move(owned));
-    if (FormWidget* f = raw->form()) {
-        QObject::connect(f, &QObject::destroyed, this, [this, raw] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, raw] {
-                    std::erase_if(graveyard_, [raw](const auto& p) { return p.get() == raw; });
-                },
-                Qt::QueuedConnection);
-        });
-        f->hide();
-        f->deleteLater();
-    }
+    registry_.retire(w, this);
 }
 
 void Kit::releaseAll() {
     if (releasingAll_) return;
     releasingAll_ = true;
-    std::vector<Window*> all;
-    for (const auto& [k, w] : windows_)
-        all.push_back(w.get());
-    for (Window* w : all) {
+    for (Window* w : registry_.all()) {
         if (w->definition().onRelease) {
             Action a = w->definition().onRelease;
             a();
@@ -240,7 +199,7 @@ void Kit::releaseAll() {
 
 void Kit::stopTimersAndHotKeys() {
     hotKeys_.releaseAll();
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         for (const auto& c : w->controls())
             if (c->kind() == ControlKind::Timer) c->shutdown();
 }
@@ -293,7 +252,7 @@ void Kit::processMessages() {
 
 bool Kit::pollTimers() {
     std::vector<int64_t> timers;
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         for (const auto& c : w->controls())
             if (c->kind() == ControlKind::Timer) timers.push_back(c->handle());
     bool ticked = false;
@@ -317,12 +276,9 @@ void Kit::quitInnermostLoop() {
 
 void Kit::reset() {
     loops_.quitAll();
-    windows_.clear();
-    graveyard_.clear();
-    controls_.clear();
+    registry_.clear();
     hotKeys_ = HotKeyTable();
     ids_ = IdPool();
-    defining_ = main_ = nullptr;
     foreground_ = 0;
     menuFlag_ = escapeHeld_ = handCursor_ = releasingAll_ = false;
     releaseHook_ = nullptr;

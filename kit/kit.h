@@ -1,14 +1,13 @@
-// The kit's state: every window of the program by name and by handle, the window being
-// defined, the hot-key list, the menu flag, the active window, and the message loops. One
-// instance for the process; everything runs on the GUI thread.
+// The kit's state and the calls the rest of the kit makes on it: the windows of the program
+// (kept in a WindowRegistry), the hot-key list, the menu flag, the active window, release, and
+// the message loops (a LoopStack). One instance for the process; everything runs on the GUI
+// thread.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
 #include "kit/loops.h"
+#include "kit/window_registry.h"
 
 class QPushButton;
 
@@ -40,12 +40,12 @@ class Kit : public QObject {
     // Definition. A window that cannot be defined (a name already in use) is reported in the
     // "Error!" box and yields null.
     Window* defineWindow(WindowSpec def);
-    void endWindow() { defining_ = nullptr; }
-    Window* defining() const { return defining_; }
+    void endWindow() { registry_.endDefinition(); }
+    Window* defining() const { return registry_.defining(); }
     // The window of that name, or the window being defined when name is empty.
     Window* window(std::string_view name) const;
     Window* windowByHandle(int64_t handle) const;
-    Window* mainWindow() const { return main_; }
+    Window* mainWindow() const { return registry_.main(); }
     Control* controlByHandle(int64_t handle) const;
     Tooltip* tooltipByHandle(int64_t handle) const;
     void registerControl(Control& c);
@@ -118,11 +118,7 @@ class Kit : public QObject {
 
     int64_t nextHandle_ = 0x1000;
     IdPool ids_;
-    std::map<std::string, std::unique_ptr<Window>> windows_;
-    std::vector<std::unique_ptr<Window>> graveyard_;
-    std::map<int64_t, Control*> controls_;
-    Window* defining_ = nullptr;
-    Window* main_ = nullptr;
+    WindowRegistry registry_;
     int64_t foreground_ = 0;
     HotKeyTable hotKeys_;
     bool menuFlag_ = false;
