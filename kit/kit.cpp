@@ -64,7 +64,7 @@ void Kit::registerControl(Control& c) {
 }
 
 void Kit::defineHotKey(Window& w, int modifiers, int key, Action action) {
-    hotKeys_.define(w.handle(), modifiers, key, std::move(action), newHotKeyId());
+    keys_.hotKeys().define(w.handle(), modifiers, key, std::move(action), newHotKeyId());
 }
 
 Window* Kit::activeWindow() const {
@@ -84,29 +84,21 @@ void Kit::setForeground(Window& w) {
 
 void Kit::windowActivated(Window& w) {
     foreground_ = w.handle();
-    hotKeys_.claimFor(w.handle());  // rule 3
+    keys_.hotKeys().claimFor(w.handle());  // rule 3
     w.restoreFocus();
 }
 
 void Kit::windowDeactivated(Window& w) {
-    hotKeys_.releaseAll();  // rule 2
+    keys_.hotKeys().releaseAll();  // rule 2
     w.rememberFocus();
     // Qt may tell the newly active window first; its keys stay claimed.
     if (QWidget* a = QApplication::activeWindow())
         if (Window* other = registry_.byForm(a); other && other != &w)
-            hotKeys_.claimFor(other->handle());
-}
-
-bool Kit::escapeDown() const {
-    // The key's state when the request arrives. A release can reach no window of the program
-    // (the box that Escape answered is gone by then), so the key events seen are only the
-    // answer where the window system cannot be asked.
-    if (const std::optional<bool> real = keyDown(kEscapeKey)) return *real;
-    return escapeHeld_;
+            keys_.hotKeys().claimFor(other->handle());
 }
 
 void Kit::closeRequested(Window& w) {
-    if (escapeDown()) return;
+    if (keys_.escapeDown()) return;
     clearMenuFlag();
     if (w.definition().onCloseRequest) {
         Action a = w.definition().onCloseRequest;
@@ -158,7 +150,7 @@ int64_t Kit::sendMessageText(int64_t handle, int message, int64_t wparam, const 
 
 void Kit::forget(Window& w) {
     registry_.forget(w);
-    for (int id : hotKeys_.removeWindow(w.handle()))
+    for (int id : keys_.hotKeys().removeWindow(w.handle()))
         ids_.release(id);
     if (foreground_ == w.handle()) foreground_ = 0;
 }
@@ -188,7 +180,7 @@ void Kit::releaseAll() {
         }
         if (w->tray()) w->tray()->remove();
     }
-    hotKeys_.releaseAll();
+    keys_.hotKeys().releaseAll();
     if (releaseHook_) {
         Action h = releaseHook_;
         h();
@@ -198,7 +190,7 @@ void Kit::releaseAll() {
 }
 
 void Kit::stopTimersAndHotKeys() {
-    hotKeys_.releaseAll();
+    keys_.hotKeys().releaseAll();
     for (Window* w : registry_.all())
         for (const auto& c : w->controls())
             if (c->kind() == ControlKind::Timer) c->shutdown();
@@ -277,25 +269,20 @@ void Kit::quitInnermostLoop() {
 void Kit::reset() {
     loops_.quitAll();
     registry_.clear();
-    hotKeys_ = HotKeyTable();
+    keys_.reset();
     ids_ = IdPool();
     foreground_ = 0;
-    menuFlag_ = escapeHeld_ = handCursor_ = releasingAll_ = false;
+    handCursor_ = releasingAll_ = false;
     releaseHook_ = nullptr;
 }
 
 bool Kit::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, e);
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Escape) escapeHeld_ = e->type() == QEvent::KeyPress;
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    const HotKey* hk = hotKeys_.claimed(modifierBits(*k), virtualKey(*k));
-    if (!hk) return false;
-    if (k->isAutoRepeat()) return true;
-    Window* active = activeWindow();
-    hotKeys_.fire(hk->id, active ? active->handle() : 0, menuFlag_, [] { beep(); });
-    return true;
+    return keys_.keyEvent(*static_cast<QKeyEvent*>(e), watched->isWidgetType(), [this] {
+        Window* active = activeWindow();
+        return active ? active->handle() : int64_t{0};
+    });
 }
 
 }  // namespace velmora::kit

@@ -15,6 +15,7 @@
 #include "kit/definitions.h"
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
+#include "kit/key_watch.h"
 #include "kit/loops.h"
 #include "kit/window_registry.h"
 
@@ -52,10 +53,10 @@ class Kit : public QObject {
 
     // Hot keys and the menu flag.
     void defineHotKey(Window& w, int modifiers, int key, Action action);
-    HotKeyTable& hotKeys() { return hotKeys_; }
-    bool menuFlag() const { return menuFlag_; }
-    void setMenuFlag() { menuFlag_ = true; }
-    void clearMenuFlag() { menuFlag_ = false; }
+    HotKeyTable& hotKeys() { return keys_.hotKeys(); }
+    bool menuFlag() const { return keys_.menuFlag(); }
+    void setMenuFlag() { keys_.setMenuFlag(); }
+    void clearMenuFlag() { keys_.clearMenuFlag(); }
 
     // The program's active window: the active Qt window when it is one of the program's,
     // null when a box or dialog is active, else the window last made foreground (the
@@ -112,17 +113,12 @@ class Kit : public QObject {
     Kit();
     void ensureFilter();
     void forget(Window& w);
-    bool escapeDown() const;
-
-    static constexpr int kEscapeKey = 27;
 
     int64_t nextHandle_ = 0x1000;
     IdPool ids_;
     WindowRegistry registry_;
     int64_t foreground_ = 0;
-    HotKeyTable hotKeys_;
-    bool menuFlag_ = false;
-    bool escapeHeld_ = false;  // the last Escape event seen was a press
+    KeyWatch keys_;
     bool handCursor_ = false;
     bool filterInstalled_ = false;
     bool releasingAll_ = false;
