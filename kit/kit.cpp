@@ -148,54 +148,6 @@ int64_t Kit::sendMessageText(int64_t handle, int message, int64_t wparam, const 
     return 0;
 }
 
-void Kit::forget(Window& w) {
-    registry_.forget(w);
-    for (int id : keys_.hotKeys().removeWindow(w.handle()))
-        ids_.release(id);
-    if (foreground_ == w.handle()) foreground_ = 0;
-}
-
-void Kit::release(Window& w) {
-    if (w.isMain()) {
-        releaseAll();
-        return;
-    }
-    if (w.releasing()) return;
-    w.shutdown();  // marks it, so that a release from its release action does nothing more
-    if (w.definition().onRelease) {
-        Action a = w.definition().onRelease;
-        a();
-    }
-    forget(w);
-    registry_.retire(w, this);
-}
-
-void Kit::releaseAll() {
-    if (releasingAll_) return;
-    releasingAll_ = true;
-    for (Window* w : registry_.all()) {
-        if (w->definition().onRelease) {
-            Action a = w->definition().onRelease;
-            a();
-        }
-        if (w->tray()) w->tray()->remove();
-    }
-    keys_.hotKeys().releaseAll();
-    if (releaseHook_) {
-        Action h = releaseHook_;
-        h();
-    }
-    endProcess(0);
-    releasingAll_ = false;  // only reached when a test stands in for the end of the process
-}
-
-void Kit::stopTimersAndHotKeys() {
-    keys_.hotKeys().releaseAll();
-    for (Window* w : registry_.all())
-        for (const auto& c : w->controls())
-            if (c->kind() == ControlKind::Timer) c->shutdown();
-}
-
 void Kit::activate(const std::vector<std::string>& names, bool noWait) {
     std::vector<QPointer<FormWidget>> forms;
     std::vector<int64_t> handles;
