@@ -7,11 +7,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 
+#include "kit/balloon.h"
 #include "kit/boxes.h"
 #include "kit/control.h"
-#include "kit/names.h"
 #include "kit/seams.h"
 #include "kit/timer_control.h"
 #include "kit/tooltip.h"
@@ -39,55 +38,38 @@ void Kit::ensureFilter() {
 
 Window* Kit::defineWindow(WindowSpec def) {
     ensureFilter();
-    const std::string key = nameKey(def.name);
-    if (key.empty() || windows_.count(key) || (def.kind == WindowKind::Main && main_ != nullptr)) {
-        creationFailed("Window Creation Failed!");
-        return nullptr;
-    }
-    QWidget* parent = def.kind == WindowKind::Child && main_ ? main_->form() : nullptr;
-    auto w = std::make_unique<Window>(std::move(def), parent);
-    Window* raw = w.get();
-    windows_[key] = std::move(w);
-    if (raw->isMain()) main_ = raw;
-    defining_ = raw;
-    return raw;
+    Window* w = registry_.add(std::move(def));
+    if (!w) creationFailed("Window Creation Failed!");
+    return w;
 }
 
 Window* Kit::window(std::string_view name) const {
-    if (name.empty()) return defining_;
-    auto it = windows_.find(nameKey(name));
-    return it == windows_.end() ? nullptr : it->second.get();
+    return registry_.byName(name);
 }
 
 Window* Kit::windowByHandle(int64_t handle) const {
-    for (const auto& [k, w] : windows_)
-        if (w->handle() == handle) return w.get();
-    return nullptr;
+    return registry_.byHandle(handle);
 }
 
 Control* Kit::controlByHandle(int64_t handle) const {
-    auto it = controls_.find(handle);
-    return it == controls_.end() ? nullptr : it->second;
+    return registry_.controlByHandle(handle);
 }
 
 Tooltip* Kit::tooltipByHandle(int64_t handle) const {
-    for (const auto& [k, w] : windows_)
-        if (w->tooltip().handle() == handle) return &w->tooltip();
-    return nullptr;
+    return registry_.tooltipByHandle(handle);
 }
 
 void Kit::registerControl(Control& c) {
-    controls_[c.handle()] = &c;
+    registry_.registerControl(c);
 }
 
 void Kit::defineHotKey(Window& w, int modifiers, int key, Action action) {
-    hotKeys_.define(w.handle(), modifiers, key, std::move(action), newHotKeyId());
+    keys_.hotKeys().define(w.handle(), modifiers, key, std::move(action), newHotKeyId());
 }
 
 Window* Kit::activeWindow() const {
     if (QWidget* a = QApplication::activeWindow()) {
-        for (const auto& [k, w] : windows_)
-            if (w->form() == a) return w.get();
+        if (Window* w = registry_.byForm(a)) return w;
         // A box or dialog of the program is active itself. Anything else is no window of the
         // user's: the notification menu, or the icon's own window, which the notification area
         // activates when the icon is clicked.
@@ -102,29 +84,21 @@ void Kit::setForeground(Window& w) {
 
 void Kit::windowActivated(Window& w) {
     foreground_ = w.handle();
-    hotKeys_.claimFor(w.handle());  // rule 3
+    keys_.hotKeys().claimFor(w.handle());  // rule 3
     w.restoreFocus();
 }
 
 void Kit::windowDeactivated(Window& w) {
-    hotKeys_.releaseAll();  // rule 2
+    keys_.hotKeys().releaseAll();  // rule 2
     w.rememberFocus();
     // Qt may tell the newly active window first; its keys stay claimed.
     if (QWidget* a = QApplication::activeWindow())
-        for (const auto& [k, other] : windows_)
-            if (other.get() != &w && other->form() == a) hotKeys_.claimFor(other->handle());
-}
-
-bool Kit::escapeDown() const {
-    // The key's state when the request arrives. A release can reach no window of the program
-    // (the box that Escape answered is gone by then), so the key events seen are only the
-    // answer where the window system cannot be asked.
-    if (const std::optional<bool> real = keyDown(kEscapeKey)) return *real;
-    return escapeHeld_;
+        if (Window* other = registry_.byForm(a); other && other != &w)
+            keys_.hotKeys().claimFor(other->handle());
 }
 
 void Kit::closeRequested(Window& w) {
-    if (escapeDown()) return;
+    if (keys_.escapeDown()) return;
     clearMenuFlag();
     if (w.definition().onCloseRequest) {
         Action a = w.definition().onCloseRequest;
@@ -141,7 +115,7 @@ void Kit::postCommand(int id) {
 
 void Kit::runCommand(int id) {
     clearMenuFlag();
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         if (w->tray() && w->tray()->item(id)) {
             w->tray()->command(id);
             return;
@@ -149,14 +123,12 @@ void Kit::runCommand(int id) {
 }
 
 bool Kit::showBalloon(const std::string& title, const std::string& text) {
-    if (!main_ || !main_->tray() || !QSystemTrayIcon::isSystemTrayAvailable()) return false;
-    main_->tray()->showMessage(title, text);
-    return true;
+    return kit::showBalloon(registry_.main(), title, text);
 }
 
 void Kit::setHandCursor() {
     handCursor_ = true;
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         if (w->form())
             for (QPushButton* b : w->form()->findChildren<QPushButton*>())
                 styleButton(b);
@@ -174,77 +146,6 @@ int64_t Kit::sendMessageText(int64_t handle, int message, int64_t wparam, const 
         }
     }
     return 0;
-}
-
-void Kit::forget(Window& w) {
-    for (const auto& c : w.controls())
-        controls_.erase(c->handle());
-    for (int id : hotKeys_.removeWindow(w.handle()))
-        ids_.release(id);
-    if (foreground_ == w.handle()) foreground_ = 0;
-    if (defining_ == &w) defining_ = nullptr;
-    if (main_ == &w) main_ = nullptr;
-}
-
-void Kit::release(Window& w) {
-    if (w.isMain()) {
-        releaseAll();
-        return;
-    }
-    if (w.releasing()) return;
-    w.shutdown();  // marks it, so that a release from its release action does nothing more
-    if (w.definition().onRelease) {
-        Action a = w.definition().onRelease;
-        a();
-    }
-    forget(w);
-    auto it = windows_.find(nameKey(w.name()));
-    if (it == windows_.end()) return;
-    std::unique_ptr<Window> owned = std::move(it->second);
-    windows_.erase(it);
-    Window* raw = owned.get();
-    graveyard_.push_back(std::move(owned));
-    if (FormWidget* f = raw->form()) {
-        QObject::connect(f, &QObject::destroyed, this, [this, raw] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, raw] {
-                    std::erase_if(graveyard_, [raw](const auto& p) { return p.get() == raw; });
-                },
-                Qt::QueuedConnection);
-        });
-        f->hide();
-        f->deleteLater();
-    }
-}
-
-void Kit::releaseAll() {
-    if (releasingAll_) return;
-    releasingAll_ = true;
-    std::vector<Window*> all;
-    for (const auto& [k, w] : windows_)
-        all.push_back(w.get());
-    for (Window* w : all) {
-        if (w->definition().onRelease) {
-            Action a = w->definition().onRelease;
-            a();
-        }
-        if (w->tray()) w->tray()->remove();
-    }
-    hotKeys_.releaseAll();
-    if (releaseHook_) {
-        Action h = releaseHook_;
-        h();
-    }
-    endProcess(0);
-    releasingAll_ = false;  // only reached when a test stands in for the end of the process
-}
-
-void Kit::stopTimersAndHotKeys() {
-    hotKeys_.releaseAll();
-    for (const auto& [k, w] : windows_)
-        for (const auto& c : w->controls())
-            if (c->kind() == ControlKind::Timer) c->shutdown();
 }
 
 void Kit::activate(const std::vector<std::string>& names, bool noWait) {
@@ -295,7 +196,7 @@ void Kit::processMessages() {
 
 bool Kit::pollTimers() {
     std::vector<int64_t> timers;
-    for (const auto& [k, w] : windows_)
+    for (Window* w : registry_.all())
         for (const auto& c : w->controls())
             if (c->kind() == ControlKind::Timer) timers.push_back(c->handle());
     bool ticked = false;
@@ -306,65 +207,34 @@ bool Kit::pollTimers() {
 
 void Kit::messageLoop() {
     // Runs until the process ends, or until a test asks the innermost loop to end.
-    QEventLoop loop;
-    LoopFrame frame{&loop};
-    loops_.push_back(&frame);
-    while (!frame.quit)
-        loop.exec();
-    loops_.pop_back();
+    loops_.runUntilQuit();
 }
 
 void Kit::runUntilDestroyed(const std::vector<Window*>& windows) {
-    QEventLoop loop;
-    LoopFrame frame{&loop};
-    auto remaining = std::make_shared<int>(0);
-    for (Window* w : windows) {
-        if (!w->form()) continue;
-        ++*remaining;
-        QObject::connect(w->form(), &QObject::destroyed, &loop, [remaining, &loop] {
-            if (--*remaining == 0) loop.quit();
-        });
-    }
-    loops_.push_back(&frame);
-    while (*remaining > 0 && !frame.quit)
-        loop.exec();
-    loops_.pop_back();
+    loops_.runUntilDestroyed(windows);
 }
 
 void Kit::quitInnermostLoop() {
-    if (loops_.empty()) return;
-    loops_.back()->quit = true;
-    loops_.back()->loop->quit();
+    loops_.quitInnermost();
 }
 
 void Kit::reset() {
-    for (LoopFrame* f : loops_) {
-        f->quit = true;
-        f->loop->quit();
-    }
-    windows_.clear();
-    graveyard_.clear();
-    controls_.clear();
-    hotKeys_ = HotKeyTable();
+    loops_.quitAll();
+    registry_.clear();
+    keys_.reset();
     ids_ = IdPool();
-    defining_ = main_ = nullptr;
     foreground_ = 0;
-    menuFlag_ = escapeHeld_ = handCursor_ = releasingAll_ = false;
+    handCursor_ = releasingAll_ = false;
     releaseHook_ = nullptr;
 }
 
 bool Kit::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return QObject::eventFilter(watched, e);
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Escape) escapeHeld_ = e->type() == QEvent::KeyPress;
-    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    const HotKey* hk = hotKeys_.claimed(modifierBits(*k), virtualKey(*k));
-    if (!hk) return false;
-    if (k->isAutoRepeat()) return true;
-    Window* active = activeWindow();
-    hotKeys_.fire(hk->id, active ? active->handle() : 0, menuFlag_, [] { beep(); });
-    return true;
+    return keys_.keyEvent(*static_cast<QKeyEvent*>(e), watched->isWidgetType(), [this] {
+        Window* active = activeWindow();
+        return active ? active->handle() : int64_t{0};
+    });
 }
 
 }  // namespace velmora::kit

@@ -1,14 +1,13 @@
-// The kit's state: every window of the program by name and by handle, the window being
-// defined, the hot-key list, the menu flag, the active window, and the message loops. One
-// instance for the process; everything runs on the GUI thread.
+// The kit's state and the calls the rest of the kit makes on it: the windows of the program
+// (kept in a WindowRegistry), the hot-key list, the menu flag, the active window, release, and
+// the message loops (a LoopStack). One instance for the process; everything runs on the GUI
+// thread.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +15,10 @@
 #include "kit/definitions.h"
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
+#include "kit/key_watch.h"
+#include "kit/loops.h"
+#include "kit/window_registry.h"
 
-class QEventLoop;
 class QPushButton;
 
 namespace velmora::kit {
@@ -40,22 +41,22 @@ class Kit : public QObject {
     // Definition. A window that cannot be defined (a name already in use) is reported in the
     // "Error!" box and yields null.
     Window* defineWindow(WindowSpec def);
-    void endWindow() { defining_ = nullptr; }
-    Window* defining() const { return defining_; }
+    void endWindow() { registry_.endDefinition(); }
+    Window* defining() const { return registry_.defining(); }
     // The window of that name, or the window being defined when name is empty.
     Window* window(std::string_view name) const;
     Window* windowByHandle(int64_t handle) const;
-    Window* mainWindow() const { return main_; }
+    Window* mainWindow() const { return registry_.main(); }
     Control* controlByHandle(int64_t handle) const;
     Tooltip* tooltipByHandle(int64_t handle) const;
     void registerControl(Control& c);
 
     // Hot keys and the menu flag.
     void defineHotKey(Window& w, int modifiers, int key, Action action);
-    HotKeyTable& hotKeys() { return hotKeys_; }
-    bool menuFlag() const { return menuFlag_; }
-    void setMenuFlag() { menuFlag_ = true; }
-    void clearMenuFlag() { menuFlag_ = false; }
+    HotKeyTable& hotKeys() { return keys_.hotKeys(); }
+    bool menuFlag() const { return keys_.menuFlag(); }
+    void setMenuFlag() { keys_.setMenuFlag(); }
+    void clearMenuFlag() { keys_.clearMenuFlag(); }
 
     // The program's active window: the active Qt window when it is one of the program's,
     // null when a box or dialog is active, else the window last made foreground (the
@@ -100,7 +101,7 @@ class Kit : public QObject {
     void messageLoop();
     void runUntilDestroyed(const std::vector<Window*>& windows);
     void quitInnermostLoop();
-    int loopDepth() const { return static_cast<int>(loops_.size()); }
+    int loopDepth() const { return loops_.depth(); }
 
     // Forgets every window at once, without release actions; for tests and teardown.
     void reset();
@@ -112,30 +113,17 @@ class Kit : public QObject {
     Kit();
     void ensureFilter();
     void forget(Window& w);
-    bool escapeDown() const;
-
-    static constexpr int kEscapeKey = 27;
 
     int64_t nextHandle_ = 0x1000;
     IdPool ids_;
-    std::map<std::string, std::unique_ptr<Window>> windows_;
-    std::vector<std::unique_ptr<Window>> graveyard_;
-    std::map<int64_t, Control*> controls_;
-    Window* defining_ = nullptr;
-    Window* main_ = nullptr;
+    WindowRegistry registry_;
     int64_t foreground_ = 0;
-    HotKeyTable hotKeys_;
-    bool menuFlag_ = false;
-    bool escapeHeld_ = false;  // the last Escape event seen was a press
+    KeyWatch keys_;
     bool handCursor_ = false;
     bool filterInstalled_ = false;
     bool releasingAll_ = false;
     Action releaseHook_;
-    struct LoopFrame {
-        QEventLoop* loop;
-        bool quit = false;
-    };
-    std::vector<LoopFrame*> loops_;
+    LoopStack loops_;
 };
 
 }  // namespace velmora::kit

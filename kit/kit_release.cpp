@@ -1,0 +1,60 @@
+// Release: a secondary window goes on its own, the main window takes every window and the
+// process with it; and the error stop, which only silences timers and hot keys.
+#include "kit/kit.h"
+
+#include "kit/control.h"
+#include "kit/seams.h"
+#include "kit/tray.h"
+#include "kit/window.h"
+
+namespace velmora::kit {
+
+void Kit::forget(Window& w) {
+    registry_.forget(w);
+    for (int id : keys_.hotKeys().removeWindow(w.handle()))
+        ids_.release(id);
+    if (foreground_ == w.handle()) foreground_ = 0;
+}
+
+void Kit::release(Window& w) {
+    if (w.isMain()) {
+        releaseAll();
+        return;
+    }
+    if (w.releasing()) return;
+    w.shutdown();  // marks it, so that a release from its release action does nothing more
+    if (w.definition().onRelease) {
+        Action a = w.definition().onRelease;
+        a();
+    }
+    forget(w);
+    registry_.retire(w, this);
+}
+
+void Kit::releaseAll() {
+    if (releasingAll_) return;
+    releasingAll_ = true;
+    for (Window* w : registry_.all()) {
+        if (w->definition().onRelease) {
+            Action a = w->definition().onRelease;
+            a();
+        }
+        if (w->tray()) w->tray()->remove();
+    }
+    keys_.hotKeys().releaseAll();
+    if (releaseHook_) {
+        Action h = releaseHook_;
+        h();
+    }
+    endProcess(0);
+    releasingAll_ = false;  // only reached when a test stands in for the end of the process
+}
+
+void Kit::stopTimersAndHotKeys() {
+    keys_.hotKeys().releaseAll();
+    for (Window* w : registry_.all())
+        for (const auto& c : w->controls())
+            if (c->kind() == ControlKind::Timer) c->shutdown();
+}
+
+}  // namespace velmora::kit
