@@ -2,14 +2,6 @@
 
 namespace velmora::paths {
 
-namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
-
 std::string folderOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
@@ -35,13 +27,6 @@ std::string withSlashes(std::string_view name) {
     for (char& c : p)
         if (c == '\\') c = '/';
     return p;
-}
-
-bool sameNameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
 }
 
 }  // namespace velmora::paths

@@ -7,7 +7,8 @@
 //   "/m/b/a.mp3"    "/m/b"          "a.mp3"
 //   "/m/b/"         "/m/b"          ""
 //
-// Names compare without regard to case for the letters a to z only; other bytes must be equal.
+// Names compare without regard to case for the letters a to z only (paths/letter_case.h); other
+// bytes must be equal.
 #pragma once
 
 #include <string>
@@ -27,8 +28,5 @@ std::string joinPath(std::string_view folder, std::string_view name);
 
 // The name with every "\" made "/": the program's names use either between folders.
 std::string withSlashes(std::string_view name);
-
-// True when a and b are the same name without regard to ASCII letter case.
-bool sameNameNoCase(std::string_view a, std::string_view b);
 
 }  // namespace velmora::paths

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "paths/file_names.h"
+#include "paths/letter_case.h"
 
 namespace velmora::paths {
 
@@ -34,7 +35,7 @@ std::vector<std::string> matchingNames(const std::string& folder, std::string_vi
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry = e->d_name;
         if (entry == "." || entry == "..") continue;
-        if (sameNameNoCase(entry, name) && isKind(joinPath(folder, entry), kind))
+        if (equalsNoCase(entry, name) && isKind(joinPath(folder, entry), kind))
             out.emplace_back(entry);
     }
     ::closedir(dir);
@@ -48,7 +49,7 @@ std::optional<std::string> pickName(std::string_view wanted,
     std::optional<std::string> best;
     for (const std::string& name : present) {
         if (name == wanted) return name;
-        if (sameNameNoCase(name, wanted) && (!best || name < *best)) best = name;
+        if (equalsNoCase(name, wanted) && (!best || name < *best)) best = name;
     }
     return best;
 }

@@ -1,30 +1,13 @@
 // Single-byte text helpers of the character set "EN": only the letters a to z have upper-case
-// forms, and texts compare byte by byte.
+// forms, and texts compare byte by byte. The letter case is the one file names use.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "paths/letter_case.h"
 
 namespace velmora::rt {
 
-inline char upperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The text with a to z upper-cased; every other byte unchanged.
-inline std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = upperChar(c);
-    return out;
-}
-
-// Equal when they differ only in the case of the letters a to z.
-inline bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperChar(a[i]) != upperChar(b[i])) return false;
-    return true;
-}
+using paths::equalsNoCase;
+using paths::upperAscii;
+using paths::upperChar;
 
 }  // namespace velmora::rt

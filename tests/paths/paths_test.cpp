@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "paths/file_names.h"
+#include "paths/letter_case.h"
 #include "paths/os_code.h"
 #include "paths/resolve.h"
 #include "tests/paths/resolver_cases.h"
@@ -94,9 +95,9 @@ TEST(FileNames, SplitAndJoin) {
     EXPECT_EQ(joinPath("/m", "a.mp3"), "/m/a.mp3");
     EXPECT_EQ(joinPath("/m/", "a.mp3"), "/m/a.mp3");
     EXPECT_EQ(withSlashes("Bmp\\Erase.Bmp"), "Bmp/Erase.Bmp");
-    EXPECT_TRUE(sameNameNoCase("TARVE3.MEM", "tarve3.mem"));
-    EXPECT_FALSE(sameNameNoCase("\xC9.mem", "\xE9.mem"));  // only a to z have two cases
-    EXPECT_FALSE(sameNameNoCase("a.mem", "a.mem "));
+    EXPECT_TRUE(equalsNoCase("TARVE3.MEM", "tarve3.mem"));
+    EXPECT_FALSE(equalsNoCase("\xC9.mem", "\xE9.mem"));  // only a to z have two cases
+    EXPECT_FALSE(equalsNoCase("a.mem", "a.mem "));
 }
 
 TEST(OsCode, FromErrno) {

@@ -100,6 +100,18 @@ step() { echo "- $*"; }
 alive() { kill -0 "$player" 2>/dev/null; }
 gone() { ! alive; }
 
+# open_song FOLDER: the name of the MP3 file of that folder the player holds open (read from
+# /proc/PID/fd), the song that plays; false when there is none.
+open_song() {
+    for fd in /proc/"$player"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        case "$target" in
+            "$1"/*.mp3) basename "$target"; return 0 ;;
+        esac
+    done
+    return 1
+}
+
 # geometry WINDOW: "X Y W H" of the window on the screen.
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "paths/file_names.h"
+#include "paths/letter_case.h"
 #include "player/tables/io/posix_file_system.h"
 
 namespace velmora::tables::io {
@@ -61,7 +62,7 @@ void TestFileSystem::refuseOpen(const std::string& leafName, int osCode) {
 }
 
 std::unique_ptr<File> TestFileSystem::open(const std::string& path, OpenMode mode, int* osCode) {
-    if (!refusedLeaf_.empty() && paths::sameNameNoCase(paths::nameOf(path), refusedLeaf_)) {
+    if (!refusedLeaf_.empty() && paths::equalsNoCase(paths::nameOf(path), refusedLeaf_)) {
         if (osCode) *osCode = refusedCode_;
         return nullptr;
     }

@@ -15,6 +15,10 @@
 #   playing                the file name of the MP3 file the player holds open (/proc/PID/fd),
 #                          empty when none: the song that plays
 #   is_playing FILE        true while that song plays
+#   listen POLLS DONE      polls the song that plays every tenth of a second, at most POLLS
+#                          times, adding each song that starts to $heard (" a.mp3 b.mp3 a.mp3"),
+#                          until the command DONE succeeds on $heard; false when it never does,
+#                          a failure when the player ends
 #   now_ms                 the clock in milliseconds
 #   work_file NAME         the working folder's file of that name, in any letter case
 #   box_of PID NAME        the visible window of that process whose name matches; empty when none
@@ -66,17 +70,27 @@ choose_item() {
     wait_until 50 menu_closed || fail "the menu stayed open"
 }
 
-playing() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$songs"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 0
-}
+playing() { open_song "$songs" || true; }
 
 is_playing() { [ "$(playing)" = "$1" ]; }
+
+listen() {
+    heard=""
+    _last=""
+    _i=0
+    while [ $_i -lt "$1" ]; do
+        alive || fail "the player ended while playing"
+        _now=$(playing)
+        if [ -n "$_now" ] && [ "$_now" != "$_last" ]; then
+            heard="$heard $_now"
+            _last=$_now
+        fi
+        "$2" "$heard" && return 0
+        _i=$((_i + 1))
+        sleep 0.1
+    done
+    return 1
+}
 
 now_ms() { date +%s%3N; }
 

@@ -35,25 +35,10 @@ open_menu
 choose_item 2  # "&Restore  ", "&Play     "
 
 step "the songs play in full-path order and start again after the last"
-heard=""
-last=""
-i=0
-while [ $i -lt 200 ]; do  # at most 20 seconds
-    alive || fail "the player ended while playing"
-    now=$(playing)
-    if [ -n "$now" ] && [ "$now" != "$last" ]; then
-        heard="$heard $now"
-        last=$now
-    fi
-    case "$heard" in
-        " a_first.mp3 b_second.mp3 c_third.mp3 a_first.mp3 b_second.mp3") break ;;
-    esac
-    i=$((i + 1))
-    sleep 0.1
-done
+in_order() { [ "$1" = " a_first.mp3 b_second.mp3 c_third.mp3 a_first.mp3 b_second.mp3" ]; }
+listen 200 in_order  # at most 20 seconds
 echo "  heard:$heard"
-[ "$heard" = " a_first.mp3 b_second.mp3 c_third.mp3 a_first.mp3 b_second.mp3" ] ||
-    fail "songs heard in the order$heard"
+in_order "$heard" || fail "songs heard in the order$heard"
 
 step "\"&Exit\" during playback, Yes: exit code 0"
 exit_by_menu

@@ -60,20 +60,12 @@ xdotool key Return
 ended_with 0 "$second" "of the second copy after OK"
 second=""
 # Every song is heard once more after the second copy has gone.
-heard=""
-i=0
-while [ $i -lt 150 ]; do  # at most 15 seconds
-    alive || fail "the first copy ended while playing"
-    now=$(playing)
-    case " $heard " in
-        *" $now "*) ;;
-        *) heard="$heard $now" ;;
-    esac
-    [ "$(echo $heard | wc -w)" = 3 ] && break
-    i=$((i + 1))
-    sleep 0.1
-done
-[ "$(echo $heard | wc -w)" = 3 ] || fail "after the second copy only these played:$heard"
+all_three() {
+    case "$1 " in *" a_first.mp3 "*) ;; *) return 1 ;; esac
+    case "$1 " in *" b_second.mp3 "*) ;; *) return 1 ;; esac
+    case "$1 " in *" c_third.mp3 "*) ;; *) return 1 ;; esac
+}
+listen 150 all_three || fail "after the second copy only these played:$heard"  # 15 seconds
 [ "$(bags)" = "$bags_before" ] || fail "the index files changed: $(bags)"
 
 step "\"&Exit\" in the first copy, Yes: exit code 0, index files that agree with their tables"

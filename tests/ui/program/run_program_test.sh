@@ -127,17 +127,6 @@ bags_sound() {
         "$cdxtool" check "$(work_file SINGLE.CDX)" "$(work_file SINGLE.DBF)" >/dev/null
 }
 
-# playing FOLDER: the name of the MP3 file of that folder the player holds open; false when
-# there is none.
-playing() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$1"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 1
-}
 
 
 # choose first|last: the first or the last item of the open menu, by the keyboard.
@@ -429,7 +418,7 @@ alive || fail "closing the library window ended the program"
 step "Play after the library window: the song plays and the program runs on"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 click_control 187 116 28 14  # Button_D01, play
-wait_until 50 playing "${song%/*}" || fail "Play after the library window played nothing"
+wait_until 50 open_song "${song%/*}" || fail "Play after the library window played nothing"
 alive || fail "Play after the library window ended the program"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 grep -q "cbr.mp3" "$scratch/stderr.txt" && fail "the song could not be played: $(cat "$scratch/stderr.txt")"
@@ -485,8 +474,8 @@ step "Play from the menu plays the first imported song in full-path order"
 park_pointer
 open_menu
 xdotool key Down Down Return  # "&Restore  ", "&Play     "
-wait_until 50 playing "$songs" || fail "Play did not play an imported song"
-[ "$(playing "$songs")" = a.mp3 ] || fail "Play began with $(playing "$songs"), not a.mp3"
+wait_until 50 open_song "$songs" || fail "Play did not play an imported song"
+[ "$(open_song "$songs")" = a.mp3 ] || fail "Play began with $(open_song "$songs"), not a.mp3"
 grep -qF "$songs/" "$scratch/stderr.txt" && fail "a song could not be played"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 park_pointer
