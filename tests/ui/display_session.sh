@@ -112,7 +112,7 @@ open_song() {
     return 1
 }
 
-# geometry WINDOW: "X Y W H" of the window on the screen.
+# geometry WINDOW: "X Y W H" of the window on the screen; nothing when the window has gone.
 geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /^ *Width/ {w=$2} /^ *Height/ {h=$2} END {print x, y, w, h}'
@@ -121,7 +121,9 @@ geometry() {
 # The tray icon: the player's small visible window inside trayer's strip at the top left.
 tray_icon() {
     for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
+        # A window listed a moment ago (a menu or tooltip closing) may be gone by now.
         set -- $(geometry "$w")
+        [ $# -eq 4 ] || continue
         if [ "$2" -lt 32 ] && [ "$3" -le 32 ] && [ "$4" -le 32 ]; then
             echo "$w"
             return 0
@@ -151,6 +153,7 @@ open_menu() {
 menu_window() {
     for w in $(xdotool search --onlyvisible --pid "$player" 2>/dev/null); do
         set -- $(geometry "$w")
+        [ $# -eq 4 ] || continue
         [ "$1" = "$menu_x" ] && [ "$2" = "$menu_y" ] && { echo "$w"; return 0; }
     done
     return 1
