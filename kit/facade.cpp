@@ -139,7 +139,10 @@ void SETHANDCURSOR(int64_t buttonHandle) {
 }
 
 int64_t SENDMESSAGETEXT(int64_t handle, int message, int64_t wparam, const std::string& text) {
-    return Kit::instance().sendMessageText(handle, message, wparam, text);
+    Tooltip* t = message == Tooltip::kSetTitle ? Kit::instance().tooltipByHandle(handle) : nullptr;
+    if (!t) return 0;
+    t->setTitle(text, static_cast<int>(wparam));
+    return 1;
 }
 
 void DOMETHOD(std::string_view window, std::string_view method) {

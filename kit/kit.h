@@ -1,7 +1,7 @@
 // The kit's state and the calls the rest of the kit makes on it: the windows of the program
-// (kept in a WindowRegistry), the hot-key list, the menu flag, the active window, release, and
-// the message loops (a LoopStack). One instance for the process; everything runs on the GUI
-// thread.
+// (kept in a WindowRegistry), the keyboard (a KeyWatch: hot keys, the menu flag, Escape), the
+// active window (Foreground), the hand cursor, menu commands, release, activation and the
+// message loops (a LoopStack). One instance for the process; everything runs on the GUI thread.
 #pragma once
 
 #include <QObject>
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "kit/definitions.h"
+#include "kit/foreground.h"
+#include "kit/hand_cursor.h"
 #include "kit/hotkeys.h"
 #include "kit/ids.h"
 #include "kit/key_watch.h"
@@ -61,10 +63,10 @@ class Kit : public QObject {
     // The program's active window: the active Qt window when it is one of the program's,
     // null when a box or dialog is active, else the window last made foreground (the
     // notification menu does that for its owner).
-    Window* activeWindow() const;
-    void setForeground(Window& w);
-    void windowActivated(Window& w);
-    void windowDeactivated(Window& w);
+    Window* activeWindow() const { return foreground_.activeWindow(); }
+    void setForeground(Window& w) { foreground_.set(w); }
+    void windowActivated(Window& w) { foreground_.activated(w); }
+    void windowDeactivated(Window& w) { foreground_.deactivated(w); }
     // A close request from the system: ignored while Escape is held down, else the window's
     // close action (release when it has none).
     void closeRequested(Window& w);
@@ -76,11 +78,8 @@ class Kit : public QObject {
     bool showBalloon(const std::string& title, const std::string& text);
 
     // The hand cursor on every push button of the program, from now on.
-    void setHandCursor();
-    void styleButton(QPushButton* b) const;
-
-    // The tooltip set-title request and the other requests sent to a handle.
-    int64_t sendMessageText(int64_t handle, int message, int64_t wparam, const std::string& text);
+    void setHandCursor() { handCursor_.turnOn(registry_.all()); }
+    void styleButton(QPushButton* b) const { handCursor_.style(b); }
 
     // Release. A secondary window: its release action, its icon, hot keys and timers go, it
     // leaves the name list at once and its widget is destroyed from the message loop, which
@@ -93,11 +92,14 @@ class Kit : public QObject {
     // The error stop: timers stopped and hot keys released, no window touched otherwise.
     void stopTimersAndHotKeys();
 
-    // Loops.
+    // Activation: each named window not yet activated is shown, messages are handled, the
+    // init actions run and each gets its first tab stop focused; then, unless noWait, the main
+    // loop runs when the main window is among them, else a loop until they are all destroyed.
     void activate(const std::vector<std::string>& names, bool noWait);
+
+    // Loops. processMessages handles what is pending and the timer ticks that are due, and never
+    // waits.
     void processMessages();
-    // Runs the ticks that are due; true when one ran.
-    bool pollTimers();
     void messageLoop();
     void runUntilDestroyed(const std::vector<Window*>& windows);
     void quitInnermostLoop();
@@ -117,9 +119,9 @@ class Kit : public QObject {
     int64_t nextHandle_ = 0x1000;
     IdPool ids_;
     WindowRegistry registry_;
-    int64_t foreground_ = 0;
     KeyWatch keys_;
-    bool handCursor_ = false;
+    Foreground foreground_{registry_, keys_.hotKeys()};
+    HandCursor handCursor_;
     bool filterInstalled_ = false;
     bool releasingAll_ = false;
     Action releaseHook_;

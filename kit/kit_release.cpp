@@ -1,5 +1,6 @@
 // Release: a secondary window goes on its own, the main window takes every window and the
-// process with it; and the error stop, which only silences timers and hot keys.
+// process with it; a close request from the system, which goes through the window's close
+// action when it has one; and the error stop, which only silences timers and hot keys.
 #include "kit/kit.h"
 
 #include "kit/control.h"
@@ -13,7 +14,18 @@ void Kit::forget(Window& w) {
     registry_.forget(w);
     for (int id : keys_.hotKeys().removeWindow(w.handle()))
         ids_.release(id);
-    if (foreground_ == w.handle()) foreground_ = 0;
+    foreground_.forget(w);
+}
+
+void Kit::closeRequested(Window& w) {
+    if (keys_.escapeDown()) return;
+    clearMenuFlag();
+    if (w.definition().onCloseRequest) {
+        Action a = w.definition().onCloseRequest;
+        a();
+        return;
+    }
+    release(w);
 }
 
 void Kit::release(Window& w) {
@@ -52,9 +64,8 @@ void Kit::releaseAll() {
 
 void Kit::stopTimersAndHotKeys() {
     keys_.hotKeys().releaseAll();
-    for (Window* w : registry_.all())
-        for (const auto& c : w->controls())
-            if (c->kind() == ControlKind::Timer) c->shutdown();
+    for (int64_t h : registry_.timerHandles())
+        if (Control* c = registry_.controlByHandle(h)) c->shutdown();
 }
 
 }  // namespace velmora::kit

@@ -63,6 +63,14 @@ Tooltip* WindowRegistry::tooltipByHandle(int64_t handle) const {
     return nullptr;
 }
 
+std::vector<int64_t> WindowRegistry::timerHandles() const {
+    std::vector<int64_t> out;
+    for (const auto& [k, w] : windows_)
+        for (const auto& c : w->controls())
+            if (c->kind() == ControlKind::Timer) out.push_back(c->handle());
+    return out;
+}
+
 void WindowRegistry::forget(Window& w) {
     for (const auto& c : w.controls())
         controls_.erase(c->handle());

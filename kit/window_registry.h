@@ -44,6 +44,8 @@ class WindowRegistry {
     void registerControl(Control& c);
     Control* controlByHandle(int64_t handle) const;
     Tooltip* tooltipByHandle(int64_t handle) const;
+    // The handle of every timer of the windows in the name list, window by window in name order.
+    std::vector<int64_t> timerHandles() const;
 
     // Drops the window's controls, and the window as the main one or the one being defined.
     void forget(Window& w);
