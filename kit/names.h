@@ -10,6 +10,4 @@ namespace velmora::kit {
 // The name in upper case (a to z only): the key under which the kit files it.
 std::string nameKey(std::string_view name);
 
-bool sameName(std::string_view a, std::string_view b);
-
 }  // namespace velmora::kit
