@@ -3,15 +3,10 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "kit/bitmap.h"
 #include "kit/fonts.h"
-#include "kit/kit.h"
-#include "kit/names.h"
-#include "kit/path_lookup.h"
 #include "kit/picture.h"
 #include "kit/tab_control.h"
 #include "kit/text.h"
-#include "kit/tooltip.h"
 #include "kit/window.h"
 
 namespace velmora::kit {
@@ -53,42 +48,16 @@ void OwnerButtonWidget::paintEvent(QPaintEvent*) {
 }
 
 OwnerButtonControl::OwnerButtonControl(Window& owner, const OwnerButtonSpec& def)
-    : Control(owner, def.name, ControlKind::OwnerButton), action_(def.action) {
-    QImage picture;
-    if (!def.picture.empty()) {
-        picture = loadMappedBitmapFile(resolvePath(def.picture), systemColours());
-        if (picture.isNull()) {
-            const QString res = findEmbedded(def.picture, {"bmp"});
-            if (!res.isEmpty()) picture = loadMappedBitmapFile(res, systemColours());
-        }
-    }
-    auto* b = new OwnerButtonWidget(controlParent(owner), picture);
+    : ButtonControl(owner, def.name, ControlKind::OwnerButton, def.action) {
+    auto* b = new OwnerButtonWidget(controlParent(owner), findButtonBitmap(def.picture));
     setWidget(b);
     b->setGeometry(def.col, def.row, def.width, def.height);
     b->setFont(makeFont(def.font, b->font()));
     b->setText(displayText(def.caption));
     b->setAutoDefault(false);
     owner.addTabStop(b);
-    owner.tooltip().add(b, def.tooltip);
-    Kit::instance().styleButton(b);
-    QObject::connect(b, &QPushButton::clicked, b, [this] { clicked(); });
+    wire(b, def.tooltip);
     b->show();
-}
-
-void OwnerButtonControl::clicked() {
-    // A click is a command to the window: it clears the menu flag.
-    Kit::instance().clearMenuFlag();
-    if (OwnerButtonWidget* b = button()) b->setFocus(Qt::MouseFocusReason);
-    Action a = action_;
-    if (a) a();
-}
-
-Value OwnerButtonControl::call(std::string_view method, const std::vector<Value>& args) {
-    if (nameKey(method) == "CLICK") {
-        clicked();
-        return Value();
-    }
-    return Control::call(method, args);
 }
 
 }  // namespace velmora::kit

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "kit/control.h"
+#include "kit/button_control.h"
 #include "kit/definitions.h"
 
 namespace velmora::kit {
@@ -28,15 +28,10 @@ class OwnerButtonWidget : public QPushButton {
     QImage picture_;
 };
 
-class OwnerButtonControl : public Control {
+class OwnerButtonControl : public ButtonControl {
   public:
     OwnerButtonControl(Window& owner, const OwnerButtonSpec& def);
-    Value call(std::string_view method, const std::vector<Value>& args) override;
     OwnerButtonWidget* button() const { return static_cast<OwnerButtonWidget*>(widget()); }
-
-  private:
-    void clicked();
-    Action action_;
 };
 
 }  // namespace velmora::kit

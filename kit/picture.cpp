@@ -75,6 +75,16 @@ QImage findPicture(std::string_view name) {
     return img;
 }
 
+QImage findButtonBitmap(std::string_view name) {
+    if (name.empty()) return QImage();
+    QImage bmp = loadMappedBitmapFile(resolvePath(name), systemColours());
+    if (bmp.isNull()) {
+        const QString res = findEmbedded(name, kBitmapExts);
+        if (!res.isEmpty()) bmp = loadMappedBitmapFile(res, systemColours());
+    }
+    return bmp;
+}
+
 QIcon findIcon(std::string_view name) {
     for (const QString& path : {findEmbedded(name, {"ico", "png"}), resolvePath(name)}) {
         if (path.isEmpty()) continue;

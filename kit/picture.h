@@ -21,6 +21,10 @@ QString findEmbedded(std::string_view name, const QStringList& exts);
 // The picture of the name by the lookup order above; null when nothing readable is found.
 QImage findPicture(std::string_view name);
 
+// A button's bitmap: the bitmap file of that name, else the embedded bitmap, each with the
+// transparency and 3-D colour mapping (kit/bitmap.h); null when name is empty or neither loads.
+QImage findButtonBitmap(std::string_view name);
+
 // An icon: embedded first, then the file; null when neither gives a readable icon.
 QIcon findIcon(std::string_view name);
 

@@ -4,13 +4,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "kit/bitmap.h"
-#include "kit/kit.h"
-#include "kit/names.h"
-#include "kit/path_lookup.h"
 #include "kit/picture.h"
 #include "kit/text.h"
-#include "kit/tooltip.h"
 #include "kit/window.h"
 
 namespace velmora::kit {
@@ -39,16 +34,8 @@ void PictureButtonWidget::paintEvent(QPaintEvent*) {
 }
 
 PictureButtonControl::PictureButtonControl(Window& owner, const ImageButtonSpec& def)
-    : Control(owner, def.name, ControlKind::PictureButton), action_(def.action) {
-    QImage bmp;
-    if (!def.bitmap.empty()) {
-        bmp = loadMappedBitmapFile(resolvePath(def.bitmap), systemColours());
-        if (bmp.isNull()) {
-            const QString res = findEmbedded(def.bitmap, {"bmp"});
-            if (!res.isEmpty()) bmp = loadMappedBitmapFile(res, systemColours());
-        }
-    }
-    auto* b = new PictureButtonWidget(owner.form(), bmp);
+    : ButtonControl(owner, def.name, ControlKind::PictureButton, def.action) {
+    auto* b = new PictureButtonWidget(owner.form(), findButtonBitmap(def.bitmap));
     setWidget(b);
     b->setGeometry(def.col, def.row, def.width, def.height);
     b->setText(displayText(def.caption));
@@ -59,31 +46,15 @@ PictureButtonControl::PictureButtonControl(Window& owner, const ImageButtonSpec&
         owner.addTabStop(b);
     else
         b->setFocusPolicy(Qt::ClickFocus);
-    owner.tooltip().add(b, def.tooltip);
-    Kit::instance().styleButton(b);
-    QObject::connect(b, &QPushButton::clicked, b, [this] { clicked(); });
+    wire(b, def.tooltip);
     b->setVisible(def.visible);
 }
 
-void PictureButtonControl::clicked() {
-    // A click is a command to the window: it clears the menu flag.
-    Kit::instance().clearMenuFlag();
-    if (PictureButtonWidget* b = button()) {
-        b->setFocus(Qt::MouseFocusReason);
-        for (const auto& c : owner().controls())
-            if (auto* other = qobject_cast<QPushButton*>(c->widget())) other->setDefault(false);
-        b->setDefault(true);
-    }
-    Action a = action_;
-    if (a) a();
-}
-
-Value PictureButtonControl::call(std::string_view method, const std::vector<Value>& args) {
-    if (nameKey(method) == "CLICK") {
-        clicked();
-        return Value();
-    }
-    return Control::call(method, args);
+void PictureButtonControl::tookClick(QPushButton& b) {
+    // The default look moves to the button clicked.
+    for (const auto& c : owner().controls())
+        if (auto* other = qobject_cast<QPushButton*>(c->widget())) other->setDefault(false);
+    b.setDefault(true);
 }
 
 }  // namespace velmora::kit

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "kit/control.h"
+#include "kit/button_control.h"
 #include "kit/definitions.h"
 
 namespace velmora::kit {
@@ -26,15 +26,13 @@ class PictureButtonWidget : public QPushButton {
     QImage bitmap_;
 };
 
-class PictureButtonControl : public Control {
+class PictureButtonControl : public ButtonControl {
   public:
     PictureButtonControl(Window& owner, const ImageButtonSpec& def);
-    Value call(std::string_view method, const std::vector<Value>& args) override;
     PictureButtonWidget* button() const { return static_cast<PictureButtonWidget*>(widget()); }
 
   private:
-    void clicked();
-    Action action_;
+    void tookClick(QPushButton& b) override;
 };
 
 }  // namespace velmora::kit
