@@ -310,8 +310,16 @@ TreeEditor& Bag::editor(Tag& tag) {
 }
 
 void Bag::releaseEditors() {
-    for (auto& [tag, e] : editors_)
-        e->release();
+    // In a fixed order, the directory's and then the tags' in their order, so that pages are
+    // taken out, put on the free list and used again the same way in every run: an order by
+    // the editors' addresses in memory would make the same changes lay out a bag differently.
+    auto release = [&](const Tag* tag) {
+        auto e = editors_.find(tag);
+        if (e != editors_.end()) e->second->release();
+    };
+    release(directory_.get());
+    for (const auto& tag : tags_)
+        release(tag.get());
 }
 
 void Bag::endSection() {
