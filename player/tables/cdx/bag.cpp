@@ -209,9 +209,9 @@ void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
                 last = std::move(d.entries.back());
             } else {
                 DecodedInterior d = decodeInterior(p, tag.keyLength());
-                last = {d.entries.back().key, d.entries.back().recno};
-                for (InteriorEntry& e : d.entries)
-                    below.push_back({e.child, true, {std::move(e.key), e.recno}});
+                last = {d.entries.back().key.str(), d.entries.back().recno};
+                for (const InteriorEntry& e : d.entries)
+                    below.push_back({e.child, true, {e.key.str(), e.recno}});
             }
             if (c.hasEntry && !(last == c.entry))
                 throw Corrupt("a child does not end with its parent's entry");

@@ -19,6 +19,7 @@ EditNode& TreeEditor::node(uint32_t offset) {
     PageBytes page = tag_.file().readPage(offset);
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
+    n->state = ++states_;
     PageHead head = readPageHead(page);
     n->root = (head.attributes & kAttrRoot) != 0;
     n->left = head.left;
@@ -69,6 +70,7 @@ EditNode& TreeEditor::newNode(bool leaf) {
     if (find(offset) != nullptr) throw Corrupt("free-page list names a page in use");
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
+    n->state = ++states_;
     n->leaf = leaf;
     n->dirty = true;
     if (leaf) n->params = newLeafParams(tag_.keyLength());
@@ -139,6 +141,19 @@ void TreeEditor::checkChild(const InteriorEntry& entry, const EditNode& child) {
         throw Corrupt("a child does not end with its parent's entry");
 }
 
+void TreeEditor::checkChild(const EditNode& parent, size_t i, EditNode& child) {
+    const bool clean = !parent.dirty && !child.dirty;
+    if (clean && child.checkedState == child.state && child.checkedParent == parent.state &&
+        child.checkedIndex == i)
+        return;
+    checkChild(parent.entries[i], child);
+    if (clean) {
+        child.checkedParent = parent.state;
+        child.checkedState = child.state;
+        child.checkedIndex = i;
+    }
+}
+
 TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves,
                                     size_t changed) {
     if (last >= first + 3) throw std::logic_error("a balancing group of more than three pages");
@@ -146,7 +161,7 @@ TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last,
     for (size_t i = first; i <= last; ++i) {
         EditNode& n = node(parent.entries[i].child);
         if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
-        if (i != changed) checkChild(parent.entries[i], n);
+        if (i != changed) checkChild(parent, i, n);
         if (out.n > 0 &&
             (out.pages[out.n - 1]->right != n.offset || n.left != out.pages[out.n - 1]->offset))
             throw Corrupt("sibling links disagree with the parent");
@@ -164,11 +179,10 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
         size_t lo = firstNotLess(n.entries, key, recno);
         if (lo == n.entries.size()) lo = n.entries.size() - 1;
         path.push_back({offset, lo});
-        const InteriorEntry& e = n.entries[lo];
-        offset = e.child;
+        offset = n.entries[lo].child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
-        checkChild(e, node(offset));
+        checkChild(n, lo, node(offset));
     }
     throw Corrupt("tree deeper than 64 levels");
 }
@@ -251,7 +265,7 @@ void TreeEditor::splitRoot() {
         root.root = true;
         root.used = 0;
         root.left = root.right = kNoPage;
-        root.entries.push_back({std::string(moved.lastKey()), moved.lastRecno(), moved.offset});
+        root.entries.push_back({SlotKey(moved.lastKey()), moved.lastRecno(), moved.offset});
         root.dirty = true;
         ChangeReport over;
         over.overflow = true;
@@ -305,6 +319,7 @@ void TreeEditor::release() {
                                          n.left, n.right));
         }
         n.dirty = false;
+        n.state = ++states_;
     }
     touched_.clear();
     for (uint32_t offset : unusedOrder_)
