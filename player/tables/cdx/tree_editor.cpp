@@ -214,7 +214,12 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
         EditNode& parent = node(path[i].offset);
         const size_t c = path[i].index;
         const bool leaves = i + 1 == path.size();
-        before_.assign(parent.lastKey());
+        // Unless the parent's entry for the child is set or the group balanced, the parent
+        // stays as it is, and so does its last key.
+        const size_t n = parent.entries.size();
+        const bool open = report.newLast ||
+                          (leaves ? leafGroupOpen(n, c, report) : interiorGroupOpen(n, c, report));
+        if (open) before_.assign(parent.lastKey());
         const uint32_t beforeRecno = parent.lastRecno();
         if (report.newLast) {
             EditNode& child = node(parent.entries[c].child);
@@ -227,7 +232,7 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
             leaves ? balanceLeaves(parent, c, report) : balanceInterior(parent, c, report);
         if (parent.entries.empty()) {
             up.empty = up.newLast = true;
-        } else if (parent.lastKey() != before_ || parent.lastRecno() != beforeRecno) {
+        } else if (open && (parent.lastKey() != before_ || parent.lastRecno() != beforeRecno)) {
             up.newLast = true;
         }
         report = up;

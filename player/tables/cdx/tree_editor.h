@@ -79,6 +79,10 @@ class TreeEditor {
 
     ChangeReport balanceLeaves(EditNode& parent, size_t child, ChangeReport r);
     ChangeReport balanceInterior(EditNode& parent, size_t child, ChangeReport r);
+    // Whether balancing the group around child c of a parent of n entries goes further than its
+    // first tests for report r: when not, the parent is left as it was.
+    static bool leafGroupOpen(size_t n, size_t c, const ChangeReport& r);
+    bool interiorGroupOpen(size_t n, size_t c, const ChangeReport& r) const;
     // At most three neighbouring pages, held without allocation.
     struct Group {
         EditNode* pages[3] = {};
