@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "player/runtime/text.h"
 #include "player/tables/cdx/format.h"
 
 namespace velmora::tables::cdx {
@@ -88,7 +89,7 @@ inline std::string makeKey(std::string_view value, uint32_t length, char pad, bo
     k.resize(length, pad);
     if (ignoreCase)
         for (char& c : k)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            c = rt::upperChar(c);
     return k;
 }
 
