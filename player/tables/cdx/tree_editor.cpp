@@ -322,6 +322,9 @@ void TreeEditor::release() {
             tag_.file().writePage(
                 n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
                                          n.left, n.right));
+            // An entry's key slot is large: room left over from an overflow is given back.
+            if (n.entries.capacity() - n.entries.size() > n.entries.size() / 4 + 1)
+                n.entries.shrink_to_fit();
         }
         n.dirty = false;
         n.state = ++states_;
