@@ -24,7 +24,7 @@ class SlotKey {
     // REQUIRES: k.size() <= kMaxKeyLength (a longer key is cut there).
     void assign(std::string_view k) {
         size_ = static_cast<uint8_t>(k.size() < kMaxKeyLength ? k.size() : kMaxKeyLength);
-        std::memcpy(bytes_, k.data(), size_);
+        if (size_ != 0) std::memcpy(bytes_, k.data(), size_);
     }
     void assign(const char* p, size_t n) { assign(std::string_view(p, n)); }
     const char* data() const { return bytes_; }
