@@ -1,11 +1,13 @@
 // Keys kept in place while a table is appended to and edited with its bag open: what the file
 // looks like after the first appends, the root's first split, widened leaves, a tag emptied key
-// by key, changes that touch no page, a kept bag against one built from scratch, and faults.
+// by key, changes that touch no page, a kept bag against one built from scratch, the same bag
+// from the same changes to several tags, and faults.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "player/runtime/error.h"
@@ -354,6 +356,54 @@ TEST_F(MaintenanceTest, KeptBagWalksLikeOneBuiltFromScratch) {
     EXPECT_EQ(kept, walk(true));
     EXPECT_EQ(keptBack, walk(false));
     EXPECT_EQ(count, ORDKEYCOUNT());
+    EXPECT_TRUE(watch.errors.empty());
+}
+
+// Tags of one bag that give up and take pages in the same write sections: the same changes
+// lay the bag out byte for byte the same way, whatever the process allocated before, so the
+// order in which the tags' changes reach the file and the free list is the bag's own.
+TEST_F(MaintenanceTest, SameChangesToSeveralTagsLayOutTheSameBag) {
+    const uint32_t seed = cdx::testing::testSeed(17);
+    const uint8_t width = 60;
+    auto run = [&](const std::string& name, size_t others) {
+        // Blocks held across the run move the engine's objects to other places in memory.
+        std::vector<std::unique_ptr<char[]>> held;
+        for (size_t i = 0; i < others; ++i)
+            held.emplace_back(new char[48 + 40 * (i % 9)]);
+        std::mt19937 rng(seed);
+        auto value = [&] {
+            return std::string(1 + rng() % 50, static_cast<char>('a' + rng() % 3));
+        };
+        std::vector<std::string> values;
+        for (int i = 0; i < 600; ++i)
+            values.push_back(value());
+        testing::writeBytes(dir.file(name + ".DBF"), tableWith(width, values));
+        EXPECT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
+        for (const char* tag : {"NOME", "SEGUNDA", "TERCEIRA"}) {
+            ORDCONDSET();
+            ORDCREATE(rt::Value(dir.file(name)), rt::Value(tag), rt::Value("nome"));
+        }
+        for (int i = 0; i < 1500; ++i) {
+            if (rng() % 4 == 0) {
+                append(value());
+            } else {
+                DBGOTO(1 + static_cast<long>(rng() % 600));
+                assignField("NOME", rt::Value(value()));
+            }
+        }
+        DBCLOSEALL();
+        return testing::readBytes(dir.file(name + ".cdx"));
+    };
+    const std::string first = run("ARQ0", 0);
+    EXPECT_TRUE(checkFile(dir.file("ARQ0.cdx"), nullptr, width).ok());
+    int round = 1;
+    for (size_t others : {0, 3, 50, 400}) {
+        const std::string again = run("ARQ" + std::to_string(round++), others);
+        auto differ = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+        EXPECT_TRUE(again == first)
+            << "with " << others << " blocks held the bag differs from byte "
+            << (differ.first - first.begin()) << ", seed " << seed;
+    }
     EXPECT_TRUE(watch.errors.empty());
 }
 

@@ -209,9 +209,9 @@ void Bag::collectPages(Tag& tag, std::vector<uint32_t>& out) {
                 last = std::move(d.entries.back());
             } else {
                 DecodedInterior d = decodeInterior(p, tag.keyLength());
-                last = {d.entries.back().key, d.entries.back().recno};
-                for (InteriorEntry& e : d.entries)
-                    below.push_back({e.child, true, {std::move(e.key), e.recno}});
+                last = {d.entries.back().key.str(), d.entries.back().recno};
+                for (const InteriorEntry& e : d.entries)
+                    below.push_back({e.child, true, {e.key.str(), e.recno}});
             }
             if (c.hasEntry && !(last == c.entry))
                 throw Corrupt("a child does not end with its parent's entry");
@@ -310,8 +310,16 @@ TreeEditor& Bag::editor(Tag& tag) {
 }
 
 void Bag::releaseEditors() {
-    for (auto& [tag, e] : editors_)
-        e->release();
+    // In a fixed order, the directory's and then the tags' in their order, so that pages are
+    // taken out, put on the free list and used again the same way in every run: an order by
+    // the editors' addresses in memory would make the same changes lay out a bag differently.
+    auto release = [&](const Tag* tag) {
+        auto e = editors_.find(tag);
+        if (e != editors_.end()) e->second->release();
+    };
+    release(directory_.get());
+    for (const auto& tag : tags_)
+        release(tag.get());
 }
 
 void Bag::endSection() {

@@ -171,7 +171,7 @@ void Checker::checkInteriorPage(const TagReport& tag, const std::string& where,
     const uint32_t maxEntries = maxInteriorEntries(tag.keyLength);
     DecodedInterior d = decodeInterior(page, tag.keyLength);
     if (d.entries.size() > maxEntries) fault(where, "more than " + hex(maxEntries) + " entries");
-    KeyEntry last{d.entries.back().key, d.entries.back().recno};
+    KeyEntry last{d.entries.back().key.str(), d.entries.back().recno};
     if (node.hasExpect && !(last == node.expect))
         fault(where, "parent entry differs from the last key");
     for (size_t i = 1; i < d.entries.size(); ++i)
@@ -179,7 +179,7 @@ void Checker::checkInteriorPage(const TagReport& tag, const std::string& where,
                         d.entries[i].recno) >= 0)
             fault(where, "entries out of order");
     for (const InteriorEntry& e : d.entries)
-        below.push_back({e.child, true, {e.key, e.recno}});
+        below.push_back({e.child, true, {e.key.str(), e.recno}});
 }
 
 void Checker::checkSiblingLinks(const std::string& who, const Level& level) {

@@ -43,6 +43,14 @@ struct EditNode {
     bool unused = false;
     bool touched = false;  // used since the editor's last release
     uint64_t lastUse = 0;  // the editor's release count when the page was last used
+    // A number the editor gives the page when it reads it and again whenever it writes it
+    // changed, so that two equal numbers mean the same contents.
+    uint64_t state = 0;
+    // The parent entry this page was last found to end with: the parent's state and the
+    // entry's index, and this page's own state then.
+    uint64_t checkedParent = 0;
+    uint64_t checkedState = 0;
+    size_t checkedIndex = 0;
     // leaf
     LeafParams params;
     int32_t used = 0;
@@ -53,7 +61,9 @@ struct EditNode {
     size_t count() const { return leaf ? keys.size() : entries.size(); }
     int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }
     // The last key and record number. REQUIRES: count() > 0.
-    std::string_view lastKey() const { return leaf ? keys.back().key : entries.back().key; }
+    std::string_view lastKey() const {
+        return leaf ? std::string_view(keys.back().key) : std::string_view(entries.back().key);
+    }
     uint32_t lastRecno() const { return leaf ? keys.back().recno : entries.back().recno; }
 };
 

@@ -53,17 +53,37 @@ std::vector<size_t> dealSizes(size_t total, size_t count, size_t M) {
     return sizes;
 }
 
+// The group: three consecutive children of n around the changed one c.
+void interiorGroup(size_t n, size_t c, size_t& first, size_t& last) {
+    first = 0;
+    last = std::min<size_t>(2, n - 1);
+    if (n > 3 && c >= 2) {
+        first = c == n - 1 ? n - 3 : c - 1;
+        last = first + 2;
+    }
+}
+
 }  // namespace
+
+bool TreeEditor::interiorGroupOpen(size_t n, size_t c, const ChangeReport& r) const {
+    if (r.overflow || r.empty) return true;
+    size_t first = 0, last = 0;
+    interiorGroup(n, c, first, last);
+    // With every page of the group holding 1 to M entries, the counts can differ by M - 1 at
+    // the most and the group needs at least ceil(size / M) pages: where neither test can pass,
+    // the group is not read at all.
+    const size_t M = maxEntries_;
+    const size_t size = last - first + 1;
+    if (!(r.balance && size >= 2)) return false;
+    return !(size < pagesFor(size, M) + 2 && M - 1 < M / 2 + 1);
+}
 
 ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeReport r) {
     ChangeReport out;
     const size_t n = parent.entries.size();
     const size_t M = maxEntries_;
-    size_t first = 0, last = std::min<size_t>(2, n - 1);
-    if (n > 3 && c >= 2) {
-        first = c == n - 1 ? n - 3 : c - 1;
-        last = first + 2;
-    }
+    size_t first = 0, last = 0;
+    interiorGroup(n, c, first, last);
     if (last - first + 1 < 3) out.balance = true;
     auto finish = [&]() {
         if (parent.entries.size() > M) out.overflow = true;
@@ -71,14 +91,7 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
     };
 
     const bool must = r.overflow || r.empty;
-    if (!must) {
-        // With every page of the group holding 1 to M entries, the counts can differ by M - 1 at
-        // the most and the group needs at least ceil(size / M) pages: where neither test can
-        // pass, the group is not read at all.
-        const size_t size = last - first + 1;
-        if (!(r.balance && size >= 2)) return finish();
-        if (size < pagesFor(size, M) + 2 && M - 1 < M / 2 + 1) return finish();
-    }
+    if (!interiorGroupOpen(n, c, r)) return finish();
 
     const Group pages = group(parent, first, last, false, c);
     size_t total = 0, most = 0, least = SIZE_MAX;

@@ -14,7 +14,7 @@
 namespace velmora::tables::cdx {
 
 struct InteriorEntry {
-    std::string key;  // L bytes
+    SlotKey key;  // L bytes
     uint32_t recno = 0;
     uint32_t child = 0;
 };

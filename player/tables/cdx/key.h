@@ -6,7 +6,44 @@
 #include <string>
 #include <string_view>
 
+#include "player/runtime/text.h"
+#include "player/tables/cdx/format.h"
+
 namespace velmora::tables::cdx {
+
+// A key of at most kMaxKeyLength bytes held in a slot of that size in place, with no heap block
+// of its own, so that the entries of a page held in memory lie together.
+class SlotKey {
+  public:
+    SlotKey() = default;
+    SlotKey(std::string_view k) { assign(k); }  // NOLINT: a key converts both ways
+    SlotKey& operator=(std::string_view k) {
+        assign(k);
+        return *this;
+    }
+    // REQUIRES: k.size() <= kMaxKeyLength (a longer key is cut there).
+    void assign(std::string_view k) {
+        size_ = static_cast<uint8_t>(k.size() < kMaxKeyLength ? k.size() : kMaxKeyLength);
+        if (size_ != 0) std::memcpy(bytes_, k.data(), size_);
+    }
+    void assign(const char* p, size_t n) { assign(std::string_view(p, n)); }
+    const char* data() const { return bytes_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    operator std::string_view() const { return {bytes_, size_}; }  // NOLINT
+    std::string str() const { return std::string(bytes_, size_); }
+    friend bool operator==(const SlotKey& a, const SlotKey& b) {
+        return std::string_view(a) == std::string_view(b);
+    }
+    friend bool operator==(const SlotKey& a, std::string_view b) {
+        return std::string_view(a) == b;
+    }
+
+  private:
+    // The bytes are copied only as far as they are used: a copy of the slot copies them all.
+    uint8_t size_ = 0;
+    char bytes_[kMaxKeyLength];
+};
 
 struct KeyEntry {
     std::string key;  // L bytes
@@ -52,7 +89,7 @@ inline std::string makeKey(std::string_view value, uint32_t length, char pad, bo
     k.resize(length, pad);
     if (ignoreCase)
         for (char& c : k)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            c = rt::upperChar(c);
     return k;
 }
 

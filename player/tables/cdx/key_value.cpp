@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "player/runtime/text.h"
 #include "player/tables/cdx/format.h"
 #include "player/tables/workarea/field_value.h"
 
@@ -156,7 +157,7 @@ void makeRecordKey(std::string& out, const KeyField& field, char keyType, uint32
             out.resize(length, ' ');
             if (ignoreCase)
                 for (char& ch : out)
-                    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+                    ch = rt::upperChar(ch);
             return;
     }
 }

@@ -39,13 +39,25 @@ std::vector<KeyEntry> pourKeys(EditNode* const* pages, size_t lo, size_t hi, siz
     return list;
 }
 
+// The group: the changed child c of n with the children just before and after it.
+void leafGroup(size_t n, size_t c, size_t& first, size_t& last) {
+    first = c == 0 ? 0 : c - 1;
+    last = std::min(c + 1, n - 1);
+}
+
 }  // namespace
+
+bool TreeEditor::leafGroupOpen(size_t n, size_t c, const ChangeReport& r) {
+    size_t first = 0, last = 0;
+    leafGroup(n, c, first, last);
+    return r.overflow || r.empty || (r.balance && last > first);
+}
 
 ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport r) {
     ChangeReport out;
     const size_t n = parent.entries.size();
-    const size_t first = c == 0 ? 0 : c - 1;
-    const size_t last = std::min(c + 1, n - 1);
+    size_t first = 0, last = 0;
+    leafGroup(n, c, first, last);
     if ((first == 0 && parent.left != kNoPage) || (last == n - 1 && parent.right != kNoPage))
         out.balance = true;
     auto finish = [&]() {
@@ -53,7 +65,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
         return out;
     };
     const bool must = r.overflow || r.empty;
-    if (!must && !(r.balance && last > first)) return finish();
+    if (!leafGroupOpen(n, c, r)) return finish();
 
     const Group pages = group(parent, first, last, true, c);
     size_t lo = 0, hi = 0;

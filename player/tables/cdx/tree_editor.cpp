@@ -19,6 +19,7 @@ EditNode& TreeEditor::node(uint32_t offset) {
     PageBytes page = tag_.file().readPage(offset);
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
+    n->state = ++states_;
     PageHead head = readPageHead(page);
     n->root = (head.attributes & kAttrRoot) != 0;
     n->left = head.left;
@@ -69,6 +70,7 @@ EditNode& TreeEditor::newNode(bool leaf) {
     if (find(offset) != nullptr) throw Corrupt("free-page list names a page in use");
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
+    n->state = ++states_;
     n->leaf = leaf;
     n->dirty = true;
     if (leaf) n->params = newLeafParams(tag_.keyLength());
@@ -139,6 +141,19 @@ void TreeEditor::checkChild(const InteriorEntry& entry, const EditNode& child) {
         throw Corrupt("a child does not end with its parent's entry");
 }
 
+void TreeEditor::checkChild(const EditNode& parent, size_t i, EditNode& child) {
+    const bool clean = !parent.dirty && !child.dirty;
+    if (clean && child.checkedState == child.state && child.checkedParent == parent.state &&
+        child.checkedIndex == i)
+        return;
+    checkChild(parent.entries[i], child);
+    if (clean) {
+        child.checkedParent = parent.state;
+        child.checkedState = child.state;
+        child.checkedIndex = i;
+    }
+}
+
 TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves,
                                     size_t changed) {
     if (last >= first + 3) throw std::logic_error("a balancing group of more than three pages");
@@ -146,7 +161,7 @@ TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last,
     for (size_t i = first; i <= last; ++i) {
         EditNode& n = node(parent.entries[i].child);
         if (n.leaf != leaves || n.root || &n == &parent) throw Corrupt("page of the wrong kind");
-        if (i != changed) checkChild(parent.entries[i], n);
+        if (i != changed) checkChild(parent, i, n);
         if (out.n > 0 &&
             (out.pages[out.n - 1]->right != n.offset || n.left != out.pages[out.n - 1]->offset))
             throw Corrupt("sibling links disagree with the parent");
@@ -164,11 +179,10 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
         size_t lo = firstNotLess(n.entries, key, recno);
         if (lo == n.entries.size()) lo = n.entries.size() - 1;
         path.push_back({offset, lo});
-        const InteriorEntry& e = n.entries[lo];
-        offset = e.child;
+        offset = n.entries[lo].child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
-        checkChild(e, node(offset));
+        checkChild(n, lo, node(offset));
     }
     throw Corrupt("tree deeper than 64 levels");
 }
@@ -200,7 +214,12 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
         EditNode& parent = node(path[i].offset);
         const size_t c = path[i].index;
         const bool leaves = i + 1 == path.size();
-        before_.assign(parent.lastKey());
+        // Unless the parent's entry for the child is set or the group balanced, the parent
+        // stays as it is, and so does its last key.
+        const size_t n = parent.entries.size();
+        const bool open = report.newLast ||
+                          (leaves ? leafGroupOpen(n, c, report) : interiorGroupOpen(n, c, report));
+        if (open) before_.assign(parent.lastKey());
         const uint32_t beforeRecno = parent.lastRecno();
         if (report.newLast) {
             EditNode& child = node(parent.entries[c].child);
@@ -213,7 +232,7 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
             leaves ? balanceLeaves(parent, c, report) : balanceInterior(parent, c, report);
         if (parent.entries.empty()) {
             up.empty = up.newLast = true;
-        } else if (parent.lastKey() != before_ || parent.lastRecno() != beforeRecno) {
+        } else if (open && (parent.lastKey() != before_ || parent.lastRecno() != beforeRecno)) {
             up.newLast = true;
         }
         report = up;
@@ -251,7 +270,7 @@ void TreeEditor::splitRoot() {
         root.root = true;
         root.used = 0;
         root.left = root.right = kNoPage;
-        root.entries.push_back({std::string(moved.lastKey()), moved.lastRecno(), moved.offset});
+        root.entries.push_back({SlotKey(moved.lastKey()), moved.lastRecno(), moved.offset});
         root.dirty = true;
         ChangeReport over;
         over.overflow = true;
@@ -303,8 +322,12 @@ void TreeEditor::release() {
             tag_.file().writePage(
                 n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
                                          n.left, n.right));
+            // An entry's key slot is large: room left over from an overflow is given back.
+            if (n.entries.capacity() - n.entries.size() > n.entries.size() / 4 + 1)
+                n.entries.shrink_to_fit();
         }
         n.dirty = false;
+        n.state = ++states_;
     }
     touched_.clear();
     for (uint32_t offset : unusedOrder_)

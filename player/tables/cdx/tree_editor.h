@@ -79,6 +79,10 @@ class TreeEditor {
 
     ChangeReport balanceLeaves(EditNode& parent, size_t child, ChangeReport r);
     ChangeReport balanceInterior(EditNode& parent, size_t child, ChangeReport r);
+    // Whether balancing the group around child c of a parent of n entries goes further than its
+    // first tests for report r: when not, the parent is left as it was.
+    static bool leafGroupOpen(size_t n, size_t c, const ChangeReport& r);
+    bool interiorGroupOpen(size_t n, size_t c, const ChangeReport& r) const;
     // At most three neighbouring pages, held without allocation.
     struct Group {
         EditNode* pages[3] = {};
@@ -90,6 +94,10 @@ class TreeEditor {
     };
     // Throws Corrupt unless child ends with the parent's entry for it.
     static void checkChild(const InteriorEntry& entry, const EditNode& child);
+    // The same for the parent's entry i. A pair found sound once is not compared again while
+    // neither page changes: damage comes in only with a page read from the file, which gets a
+    // state of its own, and the editor's own changes keep every entry equal to its child's end.
+    void checkChild(const EditNode& parent, size_t i, EditNode& child);
     // Reads the children first..last (at most three) of parent, checking that they link to
     // each other and, but for the changed one, end with their entries.
     Group group(EditNode& parent, size_t first, size_t last, bool leaves, size_t changed);
@@ -137,6 +145,7 @@ class TreeEditor {
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
     uint64_t releases_ = 0;
+    uint64_t states_ = 0;     // the last state given to a page
     std::vector<Step> path_;  // add/remove: the descent, kept for its capacity
     std::string before_;      // passUp: a parent's last key before the change
 };
