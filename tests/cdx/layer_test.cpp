@@ -14,6 +14,7 @@
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
+#include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
@@ -28,31 +29,8 @@ using testing::ScratchDir;
 using testing::padTo;
 using testing::tableWith;
 
-cdx::CheckReport checkFile(const std::string& path) {
-    io::PosixFileSystem fs;
-    int os = 0;
-    auto f = fs.open(path, io::OpenMode::ReadShared, &os);
-    if (!f) return {{"cannot open " + path}, {}};
-    cdx::PageFile pages(std::move(f));
-    return cdx::checkBag(pages);
-}
-
-class LayerTest : public ::testing::Test {
+class LayerTest : public testing::LayerFixture {
   protected:
-    void SetUp() override {
-        testing::resetEngine();
-        installIndexLayer();
-    }
-    void TearDown() override {
-        DBCLOSEALL();
-        testing::resetEngine();
-    }
-    // Opens the table in area 1 and builds the tag NOME into its production bag.
-    void build(const std::string& name) {
-        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
-        ORDCONDSET();
-        ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
-    }
     // A table of 300 values whose bag holds the tags NOME and OTHER, both on "nome" and deep
     // enough for interior pages: the bag's bytes and the checker's report on them.
     struct TwoTags {
@@ -68,23 +46,10 @@ class LayerTest : public ::testing::Test {
         ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("OTHER"), rt::Value("nome"));
         DBCLOSEALL();
         out->bag = testing::readBytes(dir.file("ARQ.cdx"));
-        out->layout = checkFile(dir.file("ARQ.cdx"));
+        out->layout = testing::checkBagFile(dir.file("ARQ.cdx"));
         ASSERT_TRUE(out->layout.ok()) << cdx::testing::joinFaults(out->layout);
         ASSERT_EQ(out->layout.tags.size(), 3u);
     }
-    std::vector<long> walk(bool forward) {
-        std::vector<long> out;
-        forward ? DBGOTOP() : DBGOBOTTOM();
-        while (forward ? !EOF_() : !BOF()) {
-            out.push_back(RECNO());
-            DBSKIP(forward ? 1 : -1);
-            if (out.size() > 100000) break;
-        }
-        return out;
-    }
-
-    ScratchDir dir;
-    ErrorWatch watch{true};
 };
 
 TEST_F(LayerTest, EmptyTableGivesEndOfFileAndZeroCounts) {
@@ -147,7 +112,7 @@ TEST_F(LayerTest, EmptyingRebuildsTheFreshBagAndKeepsTheOrder) {
     DBCLOSEALL();
     std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
     EXPECT_EQ(bag.size(), 3072u);
-    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx")).ok());
+    EXPECT_TRUE(testing::checkBagFile(dir.file("ARQ.cdx")).ok());
 }
 
 TEST_F(LayerTest, AppendsAndEditsWithTheBagOpenKeepTheOrder) {
@@ -175,7 +140,7 @@ TEST_F(LayerTest, AppendsAndEditsWithTheBagOpenKeepTheOrder) {
     });
     EXPECT_EQ(walk(true), expect);
     DBCLOSEALL();
-    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx")).ok());
+    EXPECT_TRUE(testing::checkBagFile(dir.file("ARQ.cdx")).ok());
 }
 
 TEST_F(LayerTest, PageThatCannotBeWrittenWholeIsFault1011) {
@@ -292,7 +257,7 @@ TEST_F(LayerTest, OrdCreateOverADamagedBagOfTwoTagsLaysItOutAnewOrReportsIt) {
             DBAPPEND();
             assignField("NOME", rt::Value("new"));
             DBCLOSEALL();
-            cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+            cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"));
             if (std::string(damaged) == replaced) {
                 EXPECT_TRUE(watch.errors.empty());
                 EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
@@ -355,7 +320,7 @@ TEST_F(LayerTest, DamagedBagsGiveCorruptionOrARebuiltBag) {
     };
     // The directory holds the two tags' names and nothing else.
     auto directoryIntact = [&]() {
-        cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+        cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"));
         ASSERT_FALSE(r.tags.empty());
         std::vector<std::string> names;
         for (const cdx::KeyEntry& e : r.tags[0].keys)
@@ -397,7 +362,7 @@ TEST_F(LayerTest, DamagedBagsGiveCorruptionOrARebuiltBag) {
         assignField("NOME", rt::Value("a"));
         DBCLOSEALL();
         rt::SET(rt::kSetAutoOpen, rt::Value(true));
-        cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"));
+        cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"));
         if (c.otherStaysBad) {
             ASSERT_EQ(watch.errors.size(), 1u);
             EXPECT_EQ(watch.errors[0].subCode, 1012);

@@ -19,6 +19,7 @@
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
+#include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
@@ -33,56 +34,15 @@ using testing::ScratchDir;
 using testing::padTo;
 using testing::tableWith;
 
-// The checker's report on a bag file, against the values of its table when given.
-cdx::CheckReport checkFile(const std::string& path, const std::vector<std::string>* values,
-                           uint32_t width) {
-    io::PosixFileSystem fs;
-    int os = 0;
-    auto f = fs.open(path, io::OpenMode::ReadShared, &os);
-    if (!f) return {{"cannot open " + path}, {}};
-    cdx::PageFile pages(std::move(f));
-    if (values == nullptr) return cdx::checkBag(pages);
-    cdx::testing::MemTable t(width);
-    for (auto& v : *values)
-        t.append(v);
-    auto cols = t.columns();
-    cdx::CheckTable against{&t, &cols};
-    return cdx::checkBag(pages, &against);
-}
-
 cdx::PageBytes pageAt(const std::string& bytes, uint32_t offset) {
     return bytes.substr(offset, cdx::kPageSize);
 }
 
-class MaintenanceTest : public ::testing::Test {
+class MaintenanceTest : public testing::LayerFixture {
   protected:
-    void SetUp() override {
-        testing::resetEngine();
-        installIndexLayer();
-    }
-    void TearDown() override {
-        DBCLOSEALL();
-        testing::resetEngine();
-    }
-    // Opens the table in area 1 and builds the tag NOME into its production bag.
-    void build(const std::string& name) {
-        ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file(name)));
-        ORDCONDSET();
-        ORDCREATE(rt::Value(dir.file(name)), rt::Value("NOME"), rt::Value("nome"));
-    }
     void append(const std::string& v) {
         DBAPPEND();
         assignField("NOME", rt::Value(v));
-    }
-    std::vector<long> walk(bool forward) {
-        std::vector<long> out;
-        forward ? DBGOTOP() : DBGOBOTTOM();
-        while (forward ? !EOF_() : !BOF()) {
-            out.push_back(RECNO());
-            DBSKIP(forward ? 1 : -1);
-            if (out.size() > 100000) break;
-        }
-        return out;
     }
     // Record numbers in key order by the model: bytes, then record number.
     static std::vector<long> expectedOrder(const std::vector<std::string>& values, size_t width) {
@@ -94,9 +54,6 @@ class MaintenanceTest : public ::testing::Test {
         });
         return order;
     }
-
-    ScratchDir dir;
-    ErrorWatch watch{true};
 };
 
 TEST_F(MaintenanceTest, AppendToAnEmptyTableAddsNoPage) {
@@ -113,7 +70,7 @@ TEST_F(MaintenanceTest, AppendToAnEmptyTableAddsNoPage) {
     EXPECT_EQ(root.entries[0].recno, 2u);
     EXPECT_EQ(root.entries[1].recno, 1u);
     std::vector<std::string> values = {"song", "alpha"};
-    EXPECT_TRUE(checkFile(dir.file("ARQ.cdx"), &values, 10).ok());
+    EXPECT_TRUE(testing::checkBagFile(dir.file("ARQ.cdx"), &values, 10).ok());
 }
 
 TEST_F(MaintenanceTest, RootLeafOverflowKeepsTheRootAndLinksTwoNewLeaves) {
@@ -148,7 +105,7 @@ TEST_F(MaintenanceTest, RootLeafOverflowKeepsTheRootAndLinksTwoNewLeaves) {
     EXPECT_EQ(a.entries.size() + b.entries.size(), values.size());
     // The tag header still names the same root.
     EXPECT_EQ(cdx::getLe32(bag.data() + 1536), 2560u);
-    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 60);
+    cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, 60);
     EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
 }
 
@@ -186,7 +143,7 @@ TEST_F(MaintenanceTest, RecordAboveALeafsMaskWidensOnlyThatLeaf) {
     }
     EXPECT_GE(wide, 1);
     EXPECT_GE(narrow, 2);
-    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 200);
+    cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, 200);
     EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
 }
 
@@ -343,7 +300,7 @@ TEST_F(MaintenanceTest, KeptBagWalksLikeOneBuiltFromScratch) {
     std::vector<long> expect = expectedOrder(values, width);
     EXPECT_EQ(walk(true), expect);
     DBCLOSEALL();
-    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, width);
+    cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, width);
     EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
 
     // Opened again, it walks both ways like a bag built from the same table.
@@ -395,7 +352,7 @@ TEST_F(MaintenanceTest, SameChangesToSeveralTagsLayOutTheSameBag) {
         return testing::readBytes(dir.file(name + ".cdx"));
     };
     const std::string first = run("ARQ0", 0);
-    EXPECT_TRUE(checkFile(dir.file("ARQ0.cdx"), nullptr, width).ok());
+    EXPECT_TRUE(testing::checkBagFile(dir.file("ARQ0.cdx"), nullptr, width).ok());
     int round = 1;
     for (size_t others : {0, 3, 50, 400}) {
         const std::string again = run("ARQ" + std::to_string(round++), others);
@@ -509,7 +466,7 @@ TEST_F(MaintenanceTest, DirectoryKeysAreInsertedAndDeletedInPlace) {
     std::string bag = testing::readBytes(dir.file("ARQ.cdx"));
     EXPECT_LE(bag.size(), size + 1024);  // only the new header pages come from the end
     EXPECT_GT(bag.size(), 65536u);
-    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 24);
+    cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, 24);
     ASSERT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
     ASSERT_EQ(r.tags.size(), static_cast<size_t>(tags + 2));
     EXPECT_GE(r.tags[0].levels, 2u);  // the directory split
@@ -528,7 +485,7 @@ TEST_F(MaintenanceTest, DirectoryKeysAreInsertedAndDeletedInPlace) {
     values[2] = "zz";
     assignField("NOME", rt::Value("zz"));
     DBCLOSEALL();
-    r = checkFile(dir.file("ARQ.cdx"), &values, 24);
+    r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, 24);
     EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
     EXPECT_TRUE(watch.errors.empty());
 }
@@ -565,7 +522,7 @@ TEST_F(MaintenanceTest, DbftoolAppendAndReplaceKeepTheBag) {
         input += std::to_string(r) + "\t" + values[r - 1] + "\n";
     }
     ASSERT_EQ(runTool(tool + " replace " + dir.file("ARQ.DBF"), input), 0);
-    cdx::CheckReport r = checkFile(dir.file("ARQ.cdx"), &values, 40);
+    cdx::CheckReport r = testing::checkBagFile(dir.file("ARQ.cdx"), &values, 40);
     EXPECT_TRUE(r.ok()) << cdx::testing::joinFaults(r);
     ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
     DBSETINDEX(rt::Value(dir.file("ARQ")));
