@@ -4,24 +4,16 @@
 
 namespace velmora::tables::cdx {
 
-uint32_t LeafMath::storedGiven(const std::string_view* prev, std::string_view key,
-                               uint32_t trail) const {
-    uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, key, length_ - trail);
-    return length_ - dup - trail;
-}
-
-uint32_t LeafMath::stored(const std::string* prev, std::string_view key) const {
-    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
-    return storedGiven(prev == nullptr ? nullptr : &p, key, trailCount(key, pad_));
-}
-
 uint32_t LeafMath::stored(const std::string* prev, const KeyEntry& key) const {
-    const std::string_view p = prev == nullptr ? std::string_view() : *prev;
-    return storedGiven(prev == nullptr ? nullptr : &p, key.key, trailCount(key, pad_));
+    const uint32_t trail = trailCount(key, pad_);
+    if (prev == nullptr) return length_ - trail;
+    if (key.dup < 0) key.dup = static_cast<int16_t>(sharedPrefix(*prev, key.key, length_ - trail));
+    return length_ - static_cast<uint32_t>(key.dup) - trail;
 }
 
 uint32_t LeafMath::storedAfter(std::string_view prev, const KeyEntry& key) const {
-    return storedGiven(&prev, key.key, trailCount(key, pad_));
+    const uint32_t trail = trailCount(key, pad_);
+    return length_ - sharedPrefix(prev, key.key, length_ - trail) - trail;
 }
 
 int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {
@@ -35,13 +27,16 @@ ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
                               uint32_t recno) const {
     auto& keys = leaf.keys;
     const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
-    int32_t need = static_cast<int32_t>(stored(before, key) + leaf.params.entryBytes);
+    KeyEntry entry{std::string(key), recno};
+    int32_t need = static_cast<int32_t>(stored(before, entry) + leaf.params.entryBytes);
     if (p < keys.size()) {
         // The follower's dup is counted anew against the new key.
-        need += static_cast<int32_t>(storedAfter(key, keys[p])) -
-                static_cast<int32_t>(stored(before, keys[p]));
+        const KeyEntry& next = keys[p];
+        const int32_t was = static_cast<int32_t>(stored(before, next));
+        next.dup = -1;
+        need += static_cast<int32_t>(stored(&entry.key, next)) - was;
     }
-    keys.insert(keys.begin() + static_cast<long>(p), KeyEntry{std::string(key), recno});
+    keys.insert(keys.begin() + static_cast<long>(p), std::move(entry));
     while (recno > leaf.params.recMask && leaf.params.recBits + 8 <= 32) {
         leaf.params = widenFor(leaf.params, leaf.params.recMask + 1u);
         need += static_cast<int32_t>(keys.size());  // every key one byte wider
@@ -60,9 +55,13 @@ ChangeReport LeafMath::erase(EditNode& leaf, size_t p) const {
     auto& keys = leaf.keys;
     const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
     int32_t freed = static_cast<int32_t>(stored(before, keys[p]) + leaf.params.entryBytes);
-    if (p + 1 < keys.size())
-        freed -= static_cast<int32_t>(stored(before, keys[p + 1])) -
-                 static_cast<int32_t>(stored(&keys[p].key, keys[p + 1]));
+    if (p + 1 < keys.size()) {
+        // The follower's dup is counted anew against the key before the one removed.
+        const KeyEntry& next = keys[p + 1];
+        const int32_t was = static_cast<int32_t>(stored(&keys[p].key, next));
+        next.dup = -1;
+        freed -= static_cast<int32_t>(stored(before, next)) - was;
+    }
     bool wasLast = p + 1 == keys.size();
     keys.erase(keys.begin() + static_cast<long>(p));
     leaf.used -= freed;

@@ -2,9 +2,10 @@
 // operation on a page gives the page above it.
 //
 // A leaf keeps its whole keys with their record numbers, its parameters and `used`, the bytes
-// its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). dup
-// is not kept: it follows from the keys and is counted anew when it is packed; each key's trail
-// count is kept with it once counted.
+// its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). Each
+// key's trail count is kept with it once counted, and so is its dup count against the key before
+// it (KeyEntry::dup): every step that puts a key behind a new neighbour counts it anew or
+// forgets it.
 // An interior page keeps its entries. A page taken out of the tree is marked unused (attribute
 // 0xFF in the format's terms, no siblings) and goes to the free-page list when released.
 #pragma once
@@ -72,11 +73,10 @@ class LeafMath {
   public:
     LeafMath(uint32_t keyLength, char pad) : length_(keyLength), pad_(pad) {}
 
-    // Stored bytes of `key` after `prev` (none: the page's first key): L - dup - trail.
-    uint32_t stored(const std::string* prev, std::string_view key) const;
-    // The same for a held entry, whose trail count is kept with it, and after a key that is
-    // always there.
+    // Stored bytes of a held entry after `prev`, the key before it in its leaf or list (none:
+    // the page's first key): L - dup - trail. Its trail and dup counts are kept with it.
     uint32_t stored(const std::string* prev, const KeyEntry& key) const;
+    // The same after a key it does not follow yet: dup counted afresh and not kept.
     uint32_t storedAfter(std::string_view prev, const KeyEntry& key) const;
     // n * E + every key's stored bytes.
     int32_t used(const std::vector<KeyEntry>& keys, const LeafParams& p) const;
@@ -93,9 +93,6 @@ class LeafMath {
                 int32_t* used) const;
 
   private:
-    // L - dup - trail for a key whose trail count is known.
-    uint32_t storedGiven(const std::string_view* prev, std::string_view key, uint32_t trail) const;
-
     uint32_t length_;
     char pad_;
 };

@@ -51,6 +51,10 @@ struct KeyEntry {
     // The key's pad bytes at its end once they have been counted (leaf packing counts them
     // again and again as keys move between pages), else -1. Set only by trailCount(KeyEntry).
     mutable int16_t trail = -1;
+    // The leading bytes the key shares with the key before it in its leaf (at most L - trail),
+    // kept by the editor's leaf arithmetic once counted, else -1. Meaningless for a leaf's first
+    // key: whoever puts a key behind another one it did not follow sets it anew or to -1.
+    mutable int16_t dup = -1;
     bool operator==(const KeyEntry& o) const { return recno == o.recno && key == o.key; }
 };
 

@@ -22,7 +22,8 @@ bool isFull(const EditNode* p) {
     return f >= 0 && f < p->params.entryBytes;
 }
 
-// Pours the keys of pages lo..hi into one list, noting how many each page held.
+// Pours the keys of pages lo..hi into one list, noting how many each page held. A page's first
+// key follows the page before's last one there: its dup is counted anew when it is needed.
 std::vector<KeyEntry> pourKeys(EditNode* const* pages, size_t lo, size_t hi, size_t counts[3]) {
     std::vector<KeyEntry> list;
     size_t total = 0;
@@ -32,6 +33,7 @@ std::vector<KeyEntry> pourKeys(EditNode* const* pages, size_t lo, size_t hi, siz
     for (size_t k = lo; k < hi; ++k) {
         EditNode* p = pages[k];
         counts[k] = p->keys.size();
+        if (!p->keys.empty()) p->keys.front().dup = -1;
         list.insert(list.end(), std::make_move_iterator(p->keys.begin()),
                     std::make_move_iterator(p->keys.end()));
         p->keys.clear();
@@ -115,7 +117,7 @@ bool TreeEditor::leafSpan(const Group& pages, bool must, size_t& lo, size_t& hi)
             LeafParams q = widenFor(a->params, b->keys.front().recno);
             int32_t need = static_cast<int32_t>(
                 a->keys.size() * (q.entryBytes - a->params.entryBytes) + q.entryBytes +
-                math_.stored(&a->keys.back().key, b->keys.front()));
+                math_.storedAfter(a->keys.back().key, b->keys.front()));
             if (need > a->freeBytes()) ++lo;
         }
     }
@@ -157,6 +159,7 @@ bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditN
     checkChild(parent.entries[tailIndex + 1], nb);
     std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
     joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
+    joined[list.size() - at].dup = -1;  // the neighbour's first key follows the leftover now
     uint32_t top = 0;
     for (const KeyEntry& e : joined)
         top = std::max(top, e.recno);

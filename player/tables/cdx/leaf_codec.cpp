@@ -168,7 +168,9 @@ std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t 
     for (const KeyEntry& en : entries) {
         if (en.recno > params.recMask || en.key.size() != keyLength) return std::nullopt;
         uint32_t trail = trailCount(en, pad);
-        uint32_t dup = prev == nullptr ? 0 : sharedPrefix(*prev, en.key, keyLength - trail);
+        uint32_t dup = prev == nullptr ? 0
+                       : en.dup >= 0   ? static_cast<uint32_t>(en.dup)
+                                       : sharedPrefix(*prev, en.key, keyLength - trail);
         uint32_t stored = keyLength - dup - trail;
         uint32_t needed = stored + params.entryBytes;
         if (needed > free) return std::nullopt;

@@ -96,7 +96,8 @@ class LeafPacker {
     uint32_t lastRecno_ = 0;
 };
 
-// One leaf from a list of pairs with given parameters; nothing when they do not fit.
+// One leaf from a list of pairs with given parameters; nothing when they do not fit. A trail or
+// dup count kept with an entry (but the first) is taken as it is.
 std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t keyLength, char pad,
                                     LeafParams params, uint16_t attributes, uint32_t left,
                                     uint32_t right);

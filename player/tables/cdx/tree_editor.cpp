@@ -173,16 +173,19 @@ TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last,
 uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<Step>& path) {
     path.clear();
     uint32_t offset = tag_.root();
+    // Each page is looked up once: the child checked against its entry is the next page down.
+    EditNode* n = &node(offset);
     for (int depth = 0; depth < kMaxLevels; ++depth) {
-        EditNode& n = node(offset);
-        if (n.leaf) return offset;
-        size_t lo = firstNotLess(n.entries, key, recno);
-        if (lo == n.entries.size()) lo = n.entries.size() - 1;
+        if (n->leaf) return offset;
+        size_t lo = firstNotLess(n->entries, key, recno);
+        if (lo == n->entries.size()) lo = n->entries.size() - 1;
         path.push_back({offset, lo});
-        offset = n.entries[lo].child;
+        offset = n->entries[lo].child;
         for (const Step& s : path)
             if (s.offset == offset) throw Corrupt("a page is its own descendant");
-        checkChild(n, lo, node(offset));
+        EditNode& child = node(offset);
+        checkChild(*n, lo, child);
+        n = &child;
     }
     throw Corrupt("tree deeper than 64 levels");
 }
