@@ -34,30 +34,32 @@ struct ChangeReport {
     }
 };
 
+// What a descent reads of every page on its way comes first, in 63 bytes: a deep tree's pages
+// are met one after another, each most likely out of the cache.
 struct EditNode {
-    uint32_t offset = 0;
-    bool leaf = false;
-    bool root = false;
-    uint32_t left = kNoPage;
-    uint32_t right = kNoPage;
-    bool dirty = false;
-    bool unused = false;
-    bool touched = false;  // used since the editor's last release
-    uint64_t lastUse = 0;  // the editor's release count when the page was last used
+    // interior
+    std::vector<InteriorEntry> entries;
     // A number the editor gives the page when it reads it and again whenever it writes it
     // changed, so that two equal numbers mean the same contents.
     uint64_t state = 0;
     // The parent entry this page was last found to end with: the parent's state and the
-    // entry's index, and this page's own state then.
+    // entry's index (below M + 1), and this page's own state then.
     uint64_t checkedParent = 0;
     uint64_t checkedState = 0;
-    size_t checkedIndex = 0;
+    uint64_t lastUse = 0;  // the editor's release count when the page was last used
+    uint32_t offset = 0;
+    uint16_t checkedIndex = 0;
+    bool leaf : 1 = false;
+    bool root : 1 = false;
+    bool dirty : 1 = false;
+    bool unused : 1 = false;
+    bool touched : 1 = false;  // used since the editor's last release
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
     // leaf
     LeafParams params;
     int32_t used = 0;
     std::vector<KeyEntry> keys;
-    // interior
-    std::vector<InteriorEntry> entries;
 
     size_t count() const { return leaf ? keys.size() : entries.size(); }
     int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }

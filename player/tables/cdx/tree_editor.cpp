@@ -150,7 +150,7 @@ void TreeEditor::checkChild(const EditNode& parent, size_t i, EditNode& child) {
     if (clean) {
         child.checkedParent = parent.state;
         child.checkedState = child.state;
-        child.checkedIndex = i;
+        child.checkedIndex = static_cast<uint16_t>(i);
     }
 }
 
