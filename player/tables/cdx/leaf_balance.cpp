@@ -157,9 +157,10 @@ bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditN
     if (!nb.leaf || nb.left != tail.offset || tail.right != nb.offset)
         throw Corrupt("sibling links disagree with the parent");
     checkChild(parent.entries[tailIndex + 1], nb);
+    // The neighbour's first key follows the leftover keys' last one.
+    if (!nb.keys.empty()) nb.keys.front().dup = -1;
     std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
     joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
-    joined[list.size() - at].dup = -1;  // the neighbour's first key follows the leftover now
     uint32_t top = 0;
     for (const KeyEntry& e : joined)
         top = std::max(top, e.recno);
