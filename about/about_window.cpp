@@ -23,17 +23,12 @@ const kit::Rgb kTextColour{26, 52, 107};
 kit::WindowSpec windowSpec() {
     return {.name = kAboutWindow,
             .title = " [ Esc ] <- Cancelar" + std::string(35, ' ') + "About",
-            .col = 0,
-            .row = 0,
             .width = 580,
             .height = 455,
             .kind = kit::WindowKind::Child,
-            .caption = true,
             .sizable = false,
             .systemMenu = false,
-            .minimizeBox = true,
-            .maximizeBox = false,
-            .topmost = false};
+            .maximizeBox = false};
 }
 
 // A frame: a label without text, disabled right after it has been made.
@@ -64,14 +59,9 @@ void defineLine(const char* name, int col, int row, const std::string& text) {
 }
 
 void defineTitleAndPicture() {
-    kit::DEFINEIMAGE({.name = "image01W",
-                      .col = 48,
-                      .row = 77,
-                      .width = 143,
-                      .height = 250,
-                      .picture = "Tarve",
-                      .stretch = false},
-                     kAboutWindow);
+    kit::DEFINEIMAGE(
+        {.name = "image01W", .col = 48, .row = 77, .width = 143, .height = 250, .picture = "Tarve"},
+        kAboutWindow);
     kit::DEFINELABEL({.name = "Label_x1c",
                       .col = 140,
                       .row = 30,

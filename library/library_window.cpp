@@ -79,17 +79,10 @@ void eraseButton() {
 kit::WindowSpec windowSpec() {
     return {.name = kLibraryWindow,
             .title = "Canciones Mp3 Seleccionadas",
-            .col = 0,
-            .row = 0,
             .width = 700,
             .height = 500,
             .kind = kit::WindowKind::Child,
-            .caption = true,
-            .sizable = true,
             .systemMenu = false,
-            .minimizeBox = true,
-            .maximizeBox = true,
-            .topmost = false,
             .onCloseRequest = apoyoxBlock(__LINE__, releaseAndHandBack)};
 }
 
