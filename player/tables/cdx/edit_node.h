@@ -17,6 +17,7 @@
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/leaf_codec.h"
+#include "player/tables/cdx/node_pool.h"
 
 namespace velmora::tables::cdx {
 
@@ -60,6 +61,10 @@ struct EditNode {
     LeafParams params;
     int32_t used = 0;
     std::vector<KeyEntry> keys;
+
+    // Held pages live in the node pool (cdx/node_pool.h).
+    static void* operator new(size_t size) { return allocateNode(size); }
+    static void operator delete(void* block) { freeNode(block); }
 
     size_t count() const { return leaf ? keys.size() : entries.size(); }
     int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }

@@ -129,6 +129,7 @@ class TreeEditor {
     void evict();
 
     static constexpr size_t kKeptPages = 1u << 19;
+    static constexpr size_t kPrefetchedChildren = 4;
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
