@@ -4,19 +4,19 @@
 
 namespace velmora::tables::cdx {
 
-uint32_t LeafMath::stored(const std::string* prev, const KeyEntry& key) const {
+uint32_t LeafMath::stored(const SlotKey* prev, const HeldKey& key) const {
     const uint32_t trail = trailCount(key, pad_);
     if (prev == nullptr) return length_ - trail;
     if (key.dup < 0) key.dup = static_cast<int16_t>(sharedPrefix(*prev, key.key, length_ - trail));
     return length_ - static_cast<uint32_t>(key.dup) - trail;
 }
 
-uint32_t LeafMath::storedAfter(std::string_view prev, const KeyEntry& key) const {
+uint32_t LeafMath::storedAfter(std::string_view prev, const HeldKey& key) const {
     const uint32_t trail = trailCount(key, pad_);
     return length_ - sharedPrefix(prev, key.key, length_ - trail) - trail;
 }
 
-int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) const {
+int32_t LeafMath::used(const HeldKeys& keys, const LeafParams& p) const {
     int32_t total = static_cast<int32_t>(keys.size() * p.entryBytes);
     for (size_t i = 0; i < keys.size(); ++i)
         total += static_cast<int32_t>(stored(i == 0 ? nullptr : &keys[i - 1].key, keys[i]));
@@ -26,12 +26,12 @@ int32_t LeafMath::used(const std::vector<KeyEntry>& keys, const LeafParams& p) c
 ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
                               uint32_t recno) const {
     auto& keys = leaf.keys;
-    const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
-    KeyEntry entry{std::string(key), recno};
+    const SlotKey* before = p == 0 ? nullptr : &keys[p - 1].key;
+    HeldKey entry{SlotKey(key), recno};
     int32_t need = static_cast<int32_t>(stored(before, entry) + leaf.params.entryBytes);
     if (p < keys.size()) {
         // The follower's dup is counted anew against the new key.
-        const KeyEntry& next = keys[p];
+        const HeldKey& next = keys[p];
         const int32_t was = static_cast<int32_t>(stored(before, next));
         next.dup = -1;
         need += static_cast<int32_t>(stored(&entry.key, next)) - was;
@@ -53,11 +53,11 @@ ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
 
 ChangeReport LeafMath::erase(EditNode& leaf, size_t p) const {
     auto& keys = leaf.keys;
-    const std::string* before = p == 0 ? nullptr : &keys[p - 1].key;
+    const SlotKey* before = p == 0 ? nullptr : &keys[p - 1].key;
     int32_t freed = static_cast<int32_t>(stored(before, keys[p]) + leaf.params.entryBytes);
     if (p + 1 < keys.size()) {
         // The follower's dup is counted anew against the key before the one removed.
-        const KeyEntry& next = keys[p + 1];
+        const HeldKey& next = keys[p + 1];
         const int32_t was = static_cast<int32_t>(stored(&keys[p].key, next));
         next.dup = -1;
         freed -= static_cast<int32_t>(stored(before, next)) - was;
@@ -74,8 +74,7 @@ ChangeReport LeafMath::erase(EditNode& leaf, size_t p) const {
     return r;
 }
 
-size_t LeafMath::fill(const std::vector<KeyEntry>& keys, size_t from, LeafParams* params,
-                      int32_t* used) const {
+size_t LeafMath::fill(const HeldKeys& keys, size_t from, LeafParams* params, int32_t* used) const {
     LeafParams p = newLeafParams(length_);
     int32_t total = 0;
     uint32_t maxRecno = 0;

@@ -4,7 +4,7 @@
 // A leaf keeps its whole keys with their record numbers, its parameters and `used`, the bytes
 // its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). Each
 // key's trail count is kept with it once counted, and so is its dup count against the key before
-// it (KeyEntry::dup): every step that puts a key behind a new neighbour counts it anew or
+// it (HeldKey::dup): every step that puts a key behind a new neighbour counts it anew or
 // forgets it.
 // An interior page keeps its entries. A page taken out of the tree is marked unused (attribute
 // 0xFF in the format's terms, no siblings) and goes to the free-page list when released.
@@ -35,11 +35,14 @@ struct ChangeReport {
     }
 };
 
+using HeldEntries = std::vector<InteriorEntry, NodeAllocator<InteriorEntry>>;
+using HeldKeys = std::vector<HeldKey, NodeAllocator<HeldKey>>;
+
 // What a descent reads of every page on its way comes first, in 63 bytes: a deep tree's pages
 // are met one after another, each most likely out of the cache.
 struct EditNode {
     // interior
-    std::vector<InteriorEntry> entries;
+    HeldEntries entries;
     // A number the editor gives the page when it reads it and again whenever it writes it
     // changed, so that two equal numbers mean the same contents.
     uint64_t state = 0;
@@ -60,11 +63,11 @@ struct EditNode {
     // leaf
     LeafParams params;
     int32_t used = 0;
-    std::vector<KeyEntry> keys;
+    HeldKeys keys;
 
     // Held pages live in the node pool (cdx/node_pool.h).
     static void* operator new(size_t size) { return allocateNode(size); }
-    static void operator delete(void* block) { freeNode(block); }
+    static void operator delete(void* block, size_t size) { freeNode(block, size); }
 
     size_t count() const { return leaf ? keys.size() : entries.size(); }
     int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }
@@ -82,11 +85,11 @@ class LeafMath {
 
     // Stored bytes of a held entry after `prev`, the key before it in its leaf or list (none:
     // the page's first key): L - dup - trail. Its trail and dup counts are kept with it.
-    uint32_t stored(const std::string* prev, const KeyEntry& key) const;
+    uint32_t stored(const SlotKey* prev, const HeldKey& key) const;
     // The same after a key it does not follow yet: dup counted afresh and not kept.
-    uint32_t storedAfter(std::string_view prev, const KeyEntry& key) const;
+    uint32_t storedAfter(std::string_view prev, const HeldKey& key) const;
     // n * E + every key's stored bytes.
-    int32_t used(const std::vector<KeyEntry>& keys, const LeafParams& p) const;
+    int32_t used(const HeldKeys& keys, const LeafParams& p) const;
 
     // Inserts the pair at p (0 = first) and returns the leaf's report; widens the entries when
     // the record number passes the mask.
@@ -96,8 +99,7 @@ class LeafMath {
 
     // Takes keys from `keys` starting at `from` into one leaf with the new-leaf parameters
     // widened for its record numbers, as many as fit (at least one). Returns how many.
-    size_t fill(const std::vector<KeyEntry>& keys, size_t from, LeafParams* params,
-                int32_t* used) const;
+    size_t fill(const HeldKeys& keys, size_t from, LeafParams* params, int32_t* used) const;
 
   private:
     uint32_t length_;

@@ -45,8 +45,9 @@ class SlotKey {
     char bytes_[kMaxKeyLength];
 };
 
-struct KeyEntry {
-    std::string key;  // L bytes
+template <typename Key>
+struct BasicKeyEntry {
+    Key key;  // L bytes
     uint32_t recno = 0;
     // The key's pad bytes at its end once they have been counted (leaf packing counts them
     // again and again as keys move between pages), else -1. Set only by trailCount(KeyEntry).
@@ -55,8 +56,12 @@ struct KeyEntry {
     // kept by the editor's leaf arithmetic once counted, else -1. Meaningless for a leaf's first
     // key: whoever puts a key behind another one it did not follow sets it anew or to -1.
     mutable int16_t dup = -1;
-    bool operator==(const KeyEntry& o) const { return recno == o.recno && key == o.key; }
+    bool operator==(const BasicKeyEntry& o) const { return recno == o.recno && key == o.key; }
 };
+// The keys of the sorter, the codec and the checker.
+using KeyEntry = BasicKeyEntry<std::string>;
+// The keys of a leaf an editor holds: in place in the leaf's list, with no heap block each.
+using HeldKey = BasicKeyEntry<SlotKey>;
 
 // <0, 0, >0 as (a, ra) sorts before, with or after (b, rb). REQUIRES: a.size() == b.size().
 inline int compareKeys(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {

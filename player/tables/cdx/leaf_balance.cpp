@@ -24,8 +24,8 @@ bool isFull(const EditNode* p) {
 
 // Pours the keys of pages lo..hi into one list, noting how many each page held. A page's first
 // key follows the page before's last one there: its dup is counted anew when it is needed.
-std::vector<KeyEntry> pourKeys(EditNode* const* pages, size_t lo, size_t hi, size_t counts[3]) {
-    std::vector<KeyEntry> list;
+HeldKeys pourKeys(EditNode* const* pages, size_t lo, size_t hi, size_t counts[3]) {
+    HeldKeys list;
     size_t total = 0;
     for (size_t k = lo; k < hi; ++k)
         total += pages[k]->keys.size();
@@ -75,7 +75,7 @@ ChangeReport TreeEditor::balanceLeaves(EditNode& parent, size_t c, ChangeReport 
 
     // The keys are moved into the list; every page of lo..hi gets its keys back from it.
     size_t counts[3] = {};
-    std::vector<KeyEntry> list = pourKeys(pages.begin(), lo, hi, counts);
+    HeldKeys list = pourKeys(pages.begin(), lo, hi, counts);
     size_t at = refillLeaves(parent, first, pages, lo, hi, list, counts);
 
     // Keys left over: into the right neighbour when they all fit there, else into new leaves.
@@ -125,7 +125,7 @@ bool TreeEditor::leafSpan(const Group& pages, bool must, size_t& lo, size_t& hi)
 }
 
 size_t TreeEditor::refillLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo,
-                                size_t hi, std::vector<KeyEntry>& list, const size_t counts[3]) {
+                                size_t hi, HeldKeys& list, const size_t counts[3]) {
     size_t at = 0;
     for (size_t k = lo; k < hi; ++k) {
         EditNode* p = pages[k];
@@ -151,7 +151,7 @@ size_t TreeEditor::refillLeaves(EditNode& parent, size_t first, const Group& pag
 }
 
 bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditNode& tail,
-                                       const std::vector<KeyEntry>& list, size_t at) {
+                                       const HeldKeys& list, size_t at) {
     if (tailIndex + 1 >= parent.entries.size()) return false;
     EditNode& nb = node(parent.entries[tailIndex + 1].child);
     if (!nb.leaf || nb.left != tail.offset || tail.right != nb.offset)
@@ -159,10 +159,10 @@ bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditN
     checkChild(parent.entries[tailIndex + 1], nb);
     // The neighbour's first key follows the leftover keys' last one.
     if (!nb.keys.empty()) nb.keys.front().dup = -1;
-    std::vector<KeyEntry> joined(list.begin() + static_cast<long>(at), list.end());
+    HeldKeys joined(list.begin() + static_cast<long>(at), list.end());
     joined.insert(joined.end(), nb.keys.begin(), nb.keys.end());
     uint32_t top = 0;
-    for (const KeyEntry& e : joined)
+    for (const HeldKey& e : joined)
         top = std::max(top, e.recno);
     LeafParams params = widenFor(nb.params, top);
     int32_t used = math_.used(joined, params);
@@ -176,7 +176,7 @@ bool TreeEditor::leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditN
 }
 
 void TreeEditor::leftoverIntoNewLeaves(EditNode& parent, size_t tailIndex, EditNode& tail,
-                                       std::vector<KeyEntry>& list, size_t at) {
+                                       HeldKeys& list, size_t at) {
     EditNode* after = &tail;
     size_t index = tailIndex;
     while (at < list.size()) {

@@ -155,17 +155,18 @@ PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) c
     return p;
 }
 
-std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t keyLength, char pad,
-                                    LeafParams params, uint16_t attributes, uint32_t left,
+template <typename Key>
+std::optional<PageBytes> encodeLeaf(std::span<const BasicKeyEntry<Key>> entries, uint32_t keyLength,
+                                    char pad, LeafParams params, uint16_t attributes, uint32_t left,
                                     uint32_t right) {
     // The same bytes as a LeafPacker fed the pairs one by one, packed straight into the page.
     PageBytes p(kPageSize, '\0');
     char* b = p.data();
     uint32_t free = kLeafSpace;
     uint32_t keyTop = kPageSize;
-    const std::string* prev = nullptr;
+    const Key* prev = nullptr;
     char* e = b + kLeafEntries;
-    for (const KeyEntry& en : entries) {
+    for (const BasicKeyEntry<Key>& en : entries) {
         if (en.recno > params.recMask || en.key.size() != keyLength) return std::nullopt;
         uint32_t trail = trailCount(en, pad);
         uint32_t dup = prev == nullptr ? 0
@@ -188,6 +189,11 @@ std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t 
     putLeafHead(b, attributes, static_cast<uint32_t>(entries.size()), left, right, free, params);
     return p;
 }
+
+template std::optional<PageBytes> encodeLeaf<std::string>(std::span<const KeyEntry>, uint32_t, char,
+                                                          LeafParams, uint16_t, uint32_t, uint32_t);
+template std::optional<PageBytes> encodeLeaf<SlotKey>(std::span<const HeldKey>, uint32_t, char,
+                                                      LeafParams, uint16_t, uint32_t, uint32_t);
 
 PageHead readPageHead(const PageBytes& page) {
     PageHead h;

@@ -54,7 +54,8 @@ inline LeafParams leafParamsFor(uint32_t keyLength, uint32_t maxRecno) {
 uint32_t trailCount(std::string_view key, char pad);
 // The same for an entry, counted at its first use and kept with it. REQUIRES: the same pad
 // at every call for one entry.
-inline uint32_t trailCount(const KeyEntry& e, char pad) {
+template <typename Key>
+inline uint32_t trailCount(const BasicKeyEntry<Key>& e, char pad) {
     if (e.trail < 0) e.trail = static_cast<int16_t>(trailCount(e.key, pad));
     return static_cast<uint32_t>(e.trail);
 }
@@ -98,9 +99,21 @@ class LeafPacker {
 
 // One leaf from a list of pairs with given parameters; nothing when they do not fit. A trail or
 // dup count kept with an entry (but the first) is taken as it is.
-std::optional<PageBytes> encodeLeaf(std::span<const KeyEntry> entries, uint32_t keyLength, char pad,
-                                    LeafParams params, uint16_t attributes, uint32_t left,
+// Made for KeyEntry and HeldKey.
+template <typename Key>
+std::optional<PageBytes> encodeLeaf(std::span<const BasicKeyEntry<Key>> entries, uint32_t keyLength,
+                                    char pad, LeafParams params, uint16_t attributes, uint32_t left,
                                     uint32_t right);
+inline std::optional<PageBytes> encodeLeaf(const std::vector<KeyEntry>& entries, uint32_t keyLength,
+                                           char pad, LeafParams params, uint16_t attributes,
+                                           uint32_t left, uint32_t right) {
+    return encodeLeaf<std::string>(entries, keyLength, pad, params, attributes, left, right);
+}
+inline std::optional<PageBytes> encodeLeaf(std::span<const HeldKey> entries, uint32_t keyLength,
+                                           char pad, LeafParams params, uint16_t attributes,
+                                           uint32_t left, uint32_t right) {
+    return encodeLeaf<SlotKey>(entries, keyLength, pad, params, attributes, left, right);
+}
 
 struct PageHead {
     uint16_t attributes = 0;

@@ -1,20 +1,37 @@
-// Memory for the pages an editor holds unpacked.
+// Memory for the pages an editor holds unpacked: the pages themselves and their lists of keys
+// and entries.
 //
 // A change walks from the root to a leaf through pages met one after another, each most likely
 // out of the processor's caches; with the whole tree held (hundreds of thousands of pages) the
-// walk also misses the address translation cache at every level. The pool hands out blocks of
-// one size from 2 MB chunks that the kernel is asked to back with huge pages (madvise; where it
-// declines, they are plain pages), so that the pages held sit close together in few
-// translations. Freed blocks are reused; when no block is in use the chunks go back to the
-// system. Builds with AddressSanitizer use the ordinary heap, so that its checks see the blocks.
+// walk also misses the address translation cache at every level. The pool hands out blocks from
+// 2 MB chunks that the kernel is asked to back with huge pages (madvise; where it declines, they
+// are plain pages), so that what is held sits close together in few translations. Blocks come
+// in sizes of powers of two from 64 bytes to 8 KB (larger ones come from the ordinary heap); a
+// freed block is reused for one of its size, and when no block is in use the chunks go back to
+// the system. Builds with AddressSanitizer use the ordinary heap, so that its checks see them.
 #pragma once
 
 #include <cstddef>
 
 namespace velmora::tables::cdx {
 
-// REQUIRES: size is the same on every call (one pool serves one type).
 void* allocateNode(size_t size);
-void freeNode(void* block);
+// REQUIRES: size as allocated.
+void freeNode(void* block, size_t size);
+
+// A standard allocator over the pool, for the lists of a held page.
+template <typename T>
+struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <typename U>
+    NodeAllocator(const NodeAllocator<U>&) {}  // NOLINT: rebinding
+    T* allocate(size_t n) { return static_cast<T*>(allocateNode(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { freeNode(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const NodeAllocator<U>&) const {
+        return true;
+    }
+};
 
 }  // namespace velmora::tables::cdx

@@ -33,10 +33,13 @@ EditNode& TreeEditor::node(uint32_t offset) {
             throw Corrupt("leaf count fields narrower than the key length needs");
         n->leaf = true;
         n->params = d.params;
-        n->keys = std::move(d.entries);
+        n->keys.reserve(d.entries.size());
+        for (const KeyEntry& e : d.entries)
+            n->keys.push_back(HeldKey{SlotKey(e.key), e.recno, e.trail, e.dup});
         n->used = math_.used(n->keys, n->params);
     } else {
-        n->entries = decodeInterior(page, tag_.keyLength()).entries;
+        const auto d = decodeInterior(page, tag_.keyLength());
+        n->entries.assign(d.entries.begin(), d.entries.end());
         if (n->entries.size() > maxEntries_) throw Corrupt("interior page holds more than M");
     }
     EditNode& ref = *n;

@@ -107,13 +107,13 @@ class TreeEditor {
     bool leafSpan(const Group& pages, bool must, size_t& lo, size_t& hi);
     // Fills pages lo..hi again from the left out of list; returns how many keys they took.
     size_t refillLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo, size_t hi,
-                        std::vector<KeyEntry>& list, const size_t counts[3]);
+                        HeldKeys& list, const size_t counts[3]);
     // Puts the keys from `at` on in front of the leaf after tail when they all fit there.
     bool leftoverIntoNeighbour(EditNode& parent, size_t tailIndex, EditNode& tail,
-                               const std::vector<KeyEntry>& list, size_t at);
+                               const HeldKeys& list, size_t at);
     // Puts the keys from `at` on into new leaves linked in after tail.
-    void leftoverIntoNewLeaves(EditNode& parent, size_t tailIndex, EditNode& tail,
-                               std::vector<KeyEntry>& list, size_t at);
+    void leftoverIntoNewLeaves(EditNode& parent, size_t tailIndex, EditNode& tail, HeldKeys& list,
+                               size_t at);
     // Takes the pages of lo..hi left without keys out; true when there were any.
     bool dropEmptyLeaves(EditNode& parent, size_t first, const Group& pages, size_t lo, size_t hi);
     // balanceInterior's steps. Brings the pages kept to `count` (new pages linked in after the
