@@ -43,13 +43,12 @@ using HeldKeys = std::vector<HeldKey, NodeAllocator<HeldKey>>;
 struct EditNode {
     // interior
     HeldEntries entries;
-    // A number the editor gives the page when it reads it and again whenever it writes it
-    // changed, so that two equal numbers mean the same contents.
-    uint64_t state = 0;
-    // The parent entry this page was last found to end with: the parent's state and the
-    // entry's index (below M + 1), and this page's own state then.
+    // A number the editor gives the page when it reads it from the file or makes it, never
+    // given to another page.
+    uint64_t birth = 0;
+    // The parent entry this page was last found to end with: the parent's birth and the entry's
+    // index (below M + 1); 0 when it has not been found so.
     uint64_t checkedParent = 0;
-    uint64_t checkedState = 0;
     uint64_t lastUse = 0;  // the editor's release count when the page was last used
     uint32_t offset = 0;
     uint16_t checkedIndex = 0;

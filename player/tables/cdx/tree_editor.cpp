@@ -19,7 +19,7 @@ EditNode& TreeEditor::node(uint32_t offset) {
     PageBytes page = tag_.file().readPage(offset);
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
-    n->state = ++states_;
+    n->birth = ++births_;
     PageHead head = readPageHead(page);
     n->root = (head.attributes & kAttrRoot) != 0;
     n->left = head.left;
@@ -73,7 +73,7 @@ EditNode& TreeEditor::newNode(bool leaf) {
     if (find(offset) != nullptr) throw Corrupt("free-page list names a page in use");
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
-    n->state = ++states_;
+    n->birth = ++births_;
     n->leaf = leaf;
     n->dirty = true;
     if (leaf) n->params = newLeafParams(tag_.keyLength());
@@ -145,16 +145,10 @@ void TreeEditor::checkChild(const InteriorEntry& entry, const EditNode& child) {
 }
 
 void TreeEditor::checkChild(const EditNode& parent, size_t i, EditNode& child) {
-    const bool clean = !parent.dirty && !child.dirty;
-    if (clean && child.checkedState == child.state && child.checkedParent == parent.state &&
-        child.checkedIndex == i)
-        return;
+    if (child.checkedParent == parent.birth && child.checkedIndex == i) return;
     checkChild(parent.entries[i], child);
-    if (clean) {
-        child.checkedParent = parent.state;
-        child.checkedState = child.state;
-        child.checkedIndex = static_cast<uint16_t>(i);
-    }
+    child.checkedParent = parent.birth;
+    child.checkedIndex = static_cast<uint16_t>(i);
 }
 
 TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last, bool leaves,
@@ -338,7 +332,6 @@ void TreeEditor::release() {
                 n.entries.shrink_to_fit();
         }
         n.dirty = false;
-        n.state = ++states_;
     }
     touched_.clear();
     for (uint32_t offset : unusedOrder_)

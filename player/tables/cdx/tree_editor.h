@@ -95,8 +95,10 @@ class TreeEditor {
     // Throws Corrupt unless child ends with the parent's entry for it.
     static void checkChild(const InteriorEntry& entry, const EditNode& child);
     // The same for the parent's entry i. A pair found sound once is not compared again while
-    // neither page changes: damage comes in only with a page read from the file, which gets a
-    // state of its own, and the editor's own changes keep every entry equal to its child's end.
+    // both pages stay held: damage comes in only with a page read from the file, which gets a
+    // birth of its own (so each of its entries and its own entry above are compared at their
+    // first use), and the editor's own changes keep every entry equal to its child's end. An
+    // entry that moved to another parent or another index is compared again there.
     void checkChild(const EditNode& parent, size_t i, EditNode& child);
     // Reads the children first..last (at most three) of parent, checking that they link to
     // each other and, but for the changed one, end with their entries.
@@ -146,7 +148,7 @@ class TreeEditor {
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     std::vector<uint32_t> touched_;      // pages used since the last release
     uint64_t releases_ = 0;
-    uint64_t states_ = 0;     // the last state given to a page
+    uint64_t births_ = 0;     // the last birth given to a page
     std::vector<Step> path_;  // add/remove: the descent, kept for its capacity
     std::string before_;      // passUp: a parent's last key before the change
 };
