@@ -24,19 +24,23 @@ void freeNode(void* block, size_t size) {
 namespace {
 
 constexpr size_t kChunk = size_t(2) << 20;
-constexpr size_t kSmallest = 64;  // size class 0
-constexpr size_t kClasses = 8;    // 64 bytes to 8 KB
+// Size classes: multiples of 64 bytes up to 512, then of 256 up to 8 KB (held keys and
+// entries take about 256 bytes each, so their lists waste little).
+constexpr size_t kClasses = 8 + 30;
+constexpr size_t kLargest = 8192;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
-// The class of a size, kClasses when it is too large for the pool.
+size_t blockOf(size_t c) {
+    return c < 8 ? (c + 1) * 64 : 512 + (c - 7) * 256;
+}
+
+// The class of a size. REQUIRES: size <= kLargest.
 size_t classOf(size_t size) {
-    size_t c = 0;
-    for (size_t s = kSmallest; s < size; s *= 2)
-        if (++c == kClasses) break;
-    return c;
+    if (size <= 512) return size == 0 ? 0 : (size - 1) / 64;
+    return 8 + (size - 512 - 1) / 256;
 }
 
 struct Pool {
@@ -63,7 +67,7 @@ struct Pool {
         chunks.push_back(chunk);
         // What was left of the chunk before goes to the free lists, largest blocks first.
         for (size_t c = kClasses; c-- > 0;) {
-            const size_t size = kSmallest << c;
+            const size_t size = blockOf(c);
             while (left >= size) {
                 auto* b = reinterpret_cast<FreeBlock*>(top);
                 b->next = free[c];
@@ -95,9 +99,9 @@ Pool& pool() {
 }  // namespace
 
 void* allocateNode(size_t size) {
+    if (size > kLargest) return ::operator new(size);
     const size_t c = classOf(size);
-    if (c == kClasses) return ::operator new(size);
-    const size_t block = kSmallest << c;
+    const size_t block = blockOf(c);
     Pool& p = pool();
     std::lock_guard<std::mutex> hold(p.lock);
     if (p.free[c] != nullptr) {
@@ -116,11 +120,11 @@ void* allocateNode(size_t size) {
 
 void freeNode(void* block, size_t size) {
     if (block == nullptr) return;
-    const size_t c = classOf(size);
-    if (c == kClasses) {
+    if (size > kLargest) {
         ::operator delete(block, size);
         return;
     }
+    const size_t c = classOf(size);
     Pool& p = pool();
     std::lock_guard<std::mutex> hold(p.lock);
     auto* b = static_cast<FreeBlock*>(block);

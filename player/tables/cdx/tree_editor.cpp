@@ -304,6 +304,15 @@ void TreeEditor::evict() {
     }
 }
 
+namespace {
+
+template <typename List>
+void shrinkIfLoose(List& list) {
+    if (list.capacity() - list.size() > list.size() / 4 + 1) list.shrink_to_fit();
+}
+
+}  // namespace
+
 void TreeEditor::release() {
     bool changed = !unusedOrder_.empty();
     for (uint32_t offset : touched_) {
@@ -327,10 +336,11 @@ void TreeEditor::release() {
             tag_.file().writePage(
                 n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
                                          n.left, n.right));
-            // An entry's key slot is large: room left over from an overflow is given back.
-            if (n.entries.capacity() - n.entries.size() > n.entries.size() / 4 + 1)
-                n.entries.shrink_to_fit();
         }
+        // Keys and entries are held in large slots: room left over from an overflow or a
+        // split is given back.
+        shrinkIfLoose(n.entries);
+        shrinkIfLoose(n.keys);
         n.dirty = false;
     }
     touched_.clear();
