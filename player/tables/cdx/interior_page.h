@@ -13,10 +13,12 @@
 
 namespace velmora::tables::cdx {
 
+// In memory the child comes first: a descent finds it in the cache line that holds the key's
+// first bytes.
 struct InteriorEntry {
-    SlotKey key;  // L bytes
-    uint32_t recno = 0;
     uint32_t child = 0;
+    uint32_t recno = 0;
+    SlotKey key;  // L bytes
 };
 
 // REQUIRES: 12 + entries.size() * (L + 8) <= 512.

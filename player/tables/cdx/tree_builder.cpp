@@ -13,7 +13,7 @@ void TreeBuilder::add(std::string_view key, uint32_t recno) {
     if (leaf_.add(key, recno)) return;
     uint32_t next = file_.allocatePage();
     PageBytes full = leaf_.page(kAttrLeaf, leafLeft_, next);
-    pushUp(0, InteriorEntry{SlotKey(leaf_.lastKey()), leaf_.lastRecno(), leafOffset_});
+    pushUp(0, InteriorEntry{leafOffset_, leaf_.lastRecno(), SlotKey(leaf_.lastKey())});
     file_.writePage(leafOffset_, std::move(full));
     leafLeft_ = leafOffset_;
     leafOffset_ = next;
@@ -48,7 +48,7 @@ uint32_t TreeBuilder::finish() {
         return leafOffset_;
     }
     PageBytes last = leaf_.page(kAttrLeaf, leafLeft_, kNoPage);
-    pushUp(0, InteriorEntry{SlotKey(leaf_.lastKey()), leaf_.lastRecno(), leafOffset_});
+    pushUp(0, InteriorEntry{leafOffset_, leaf_.lastRecno(), SlotKey(leaf_.lastKey())});
     file_.writePage(leafOffset_, std::move(last));
     for (size_t k = 0;; ++k) {
         bool top = k + 1 == levels_.size();

@@ -275,7 +275,7 @@ void TreeEditor::splitRoot() {
         root.root = true;
         root.used = 0;
         root.left = root.right = kNoPage;
-        root.entries.push_back({SlotKey(moved.lastKey()), moved.lastRecno(), moved.offset});
+        root.entries.push_back({moved.offset, moved.lastRecno(), SlotKey(moved.lastKey())});
         root.dirty = true;
         ChangeReport over;
         over.overflow = true;
