@@ -174,11 +174,13 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
     EditNode* n = &node(offset);
     for (int depth = 0; depth < kMaxLevels; ++depth) {
         if (n->leaf) return offset;
-        // The next page down is one of a few; asking for them all while the keys are compared
-        // overlaps the wait for the one taken with the comparisons.
+        // The next page down is one of a few: the pages and their lists of entries or keys are
+        // asked for at once, so that their waits overlap each other and the comparisons here.
         if (n->entries.size() <= kPrefetchedChildren)
             for (const InteriorEntry& e : n->entries)
-                if (const EditNode* c = find(e.child)) __builtin_prefetch(c);
+                if (const EditNode* c = find(e.child))
+                    __builtin_prefetch(c->leaf ? static_cast<const void*>(c->keys.data())
+                                               : static_cast<const void*>(c->entries.data()));
         size_t lo = firstNotLess(n->entries, key, recno);
         if (lo == n->entries.size()) lo = n->entries.size() - 1;
         path.push_back({offset, lo});
