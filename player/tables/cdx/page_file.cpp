@@ -33,9 +33,15 @@ void PageFile::flush() {
             rt::unrecoverableFault(1011, "Write in index page failed.");
         run.clear();
     };
-    std::map<uint32_t, PageBytes> held;
+    // In offset order, the last write of a page written twice winning.
+    std::vector<HeldPage>& held = flushing_;  // both lists keep their room
     held.swap(held_);
-    for (auto& [offset, page] : held) {
+    std::stable_sort(held.begin(), held.end(),
+                     [](const HeldPage& a, const HeldPage& b) { return a.offset < b.offset; });
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (i + 1 < held.size() && held[i + 1].offset == held[i].offset) continue;
+        const uint32_t offset = held[i].offset;
+        const PageBytes& page = held[i].page;
         if (run.empty() || start + run.size() != offset || run.size() >= kFlushBytes) {
             out();
             start = offset;
@@ -46,13 +52,14 @@ void PageFile::flush() {
         cache_.erase(offset);
     }
     out();
+    held.clear();
 }
 
 PageBytes PageFile::readPage(uint32_t offset) {
     if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kPageSize > size_)
         throw Corrupt("page offset out of range");
-    auto held = held_.find(offset);
-    if (held != held_.end()) return held->second;
+    for (size_t i = held_.size(); i-- > 0;)
+        if (held_[i].offset == offset) return held_[i].page;
     auto cached = cache_.find(offset);
     if (cached != cache_.end()) return cached->second;
     PageBytes p(kPageSize, '\0');
@@ -96,7 +103,7 @@ void PageFile::writePage(uint32_t offset, const PageBytes& page) {
 
 void PageFile::writePage(uint32_t offset, PageBytes&& page) {
     ++pageWrites_;
-    held_[offset] = std::move(page);
+    held_.push_back({offset, std::move(page)});
     size_ = std::max<uint64_t>(size_, static_cast<uint64_t>(offset) + kPageSize);
     if (held_.size() >= 2048) flush();
 }

@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -87,7 +86,12 @@ class PageFile {
     bool looksFree(uint32_t page, PageBytes* bytes);
 
     std::unique_ptr<io::File> file_;
-    std::map<uint32_t, PageBytes> held_;
+    struct HeldPage {
+        uint32_t offset;
+        PageBytes page;
+    };
+    std::vector<HeldPage> held_;  // in the order written
+    std::vector<HeldPage> flushing_;
     static constexpr size_t kFlushBytes = 64 * 1024;
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kCachePages = 16384;
