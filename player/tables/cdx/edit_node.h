@@ -1,7 +1,9 @@
 // A page of a tag held unpacked in memory while it is being changed, and the report an
 // operation on a page gives the page above it.
 //
-// A leaf keeps its whole keys with their record numbers, its parameters and `used`, the bytes
+// A leaf keeps its whole keys with their record numbers, each in place in one list (HeldKey, no
+// heap block per key, so that a search and a packing read one run of memory), its parameters
+// and `used`, the bytes
 // its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). Each
 // key's trail count is kept with it once counted, and so is its dup count against the key before
 // it (HeldKey::dup): every step that puts a key behind a new neighbour counts it anew or

@@ -17,10 +17,12 @@
 //
 // Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
 // bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
-// held back (up to 1 MB) and go to the file in runs of adjacent pages (at most 64 KB a write), in
-// offset order, when the hold is full, before a header is read or written, at the end of every
-// write section (writeFreeList), at sync and when the file is closed. A held page that cannot be
-// written whole is the fault 1011 all the same, at the write.
+// held back (up to 2,048 page writes) and go to the file in runs of adjacent pages (at most 64 KB
+// a write), in offset order, when the hold is full, before a header is read or written, at the
+// end of every write section (writeFreeList), at sync and when the file is closed. The file
+// layer is asked to map the file for its writes (io::File::mapWritesInPlace): pages inside the
+// file then go in by a copy to the mapping, the ones past its end by a system call. A held page
+// that cannot be written whole is the fault 1011 all the same, at the write.
 #pragma once
 
 #include <cstdint>

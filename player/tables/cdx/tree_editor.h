@@ -43,8 +43,8 @@ class TreeEditor {
     // The pages read stay unpacked for later changes (this editor is the only writer of its
     // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
     // are dropped. The bound holds a whole tree of a million 240-byte keys (about 470,000 pages),
-    // so that a change costs one walk of the tree's depth and no reads; unpacked, a page takes
-    // about 1.1 KB with such keys, so the pages held stay under about 600 MB a tag.
+    // so that a change costs one walk of the tree's depth and no reads; unpacked, with keys of
+    // 240 bytes held in 252-byte slots, a million keys take about 500 MB.
     void release();
     // Drops the held pages unwritten.
     void discard() {
