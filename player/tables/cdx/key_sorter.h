@@ -60,8 +60,9 @@ class KeySorter {
     uint32_t recordSize_;
     uint32_t runSize_;
     SortOptions options_;
-    // Memory for one run, zeros at first: mapped with its pages made present at once (one call
-    // instead of a fault per page) when it is large, else from the heap.
+    // Memory for one run, zeros at first: when it is large, mapped in whole 2 MB spans aligned
+    // to them, which the kernel is asked to back with huge pages (a fault a span instead of one
+    // a page), else from the heap.
     class RunMemory {
       public:
         RunMemory() = default;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -80,14 +81,16 @@ struct Pool {
         left = kChunk;
     }
 
-    void releaseAll() {
-        for (void* c : chunks)
-            ::munmap(c, kChunk);
-        chunks.clear();
+    // Every chunk but the first goes back: a small tree made and dropped again and again (a new
+    // tag, a table opened for a moment) does not pay for a fresh huge page each time.
+    void releaseAllButOne() {
+        for (size_t i = 1; i < chunks.size(); ++i)
+            ::munmap(chunks[i], kChunk);
+        chunks.resize(std::min<size_t>(chunks.size(), 1));
         for (FreeBlock*& f : free)
             f = nullptr;
-        top = nullptr;
-        left = 0;
+        top = chunks.empty() ? nullptr : static_cast<char*>(chunks[0]);
+        left = chunks.empty() ? 0 : kChunk;
     }
 };
 
@@ -130,7 +133,7 @@ void freeNode(void* block, size_t size) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = p.free[c];
     p.free[c] = b;
-    if (--p.live == 0) p.releaseAll();
+    if (--p.live == 0) p.releaseAllButOne();
 }
 
 #endif

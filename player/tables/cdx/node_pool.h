@@ -6,9 +6,9 @@
 // walk also misses the address translation cache at every level. The pool hands out blocks from
 // 2 MB chunks that the kernel is asked to back with huge pages (madvise; where it declines, they
 // are plain pages), so that what is held sits close together in few translations. Blocks come
-// in sizes from 64 bytes to 8 KB (larger ones come from the ordinary heap); a
-// freed block is reused for one of its size, and when no block is in use the chunks go back to
-// the system. Builds with AddressSanitizer use the ordinary heap, so that its checks see them.
+// in sizes from 64 bytes to 8 KB (larger ones come from the ordinary heap); a freed block is
+// reused for one of its size, and when no block is in use every chunk but one goes back to the
+// system. Builds with AddressSanitizer use the ordinary heap, so that its checks see the blocks.
 #pragma once
 
 #include <cstddef>
