@@ -1,7 +1,5 @@
 #include "player/tables/cdx/key_sorter.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +9,7 @@
 
 #include "player/runtime/error.h"
 #include "player/tables/cdx/leaf_codec.h"
+#include "player/tables/cdx/node_pool.h"
 #include "player/tables/io/file.h"
 
 namespace velmora::tables::cdx {
@@ -21,7 +20,6 @@ namespace {
 constexpr size_t kSpillBlockBytes = 64 * 1024;
 // Run memory from this size on is mapped with its pages present at once.
 constexpr size_t kMappedRunBytes = 256 * 1024;
-constexpr size_t kHugePage = size_t(2) << 20;
 // The largest block a spilled run is read back through at the merge.
 constexpr size_t kMergeBlockBytes = 64 * 1024;
 
@@ -141,19 +139,9 @@ KeySorter::KeySorter(uint32_t keyLength, uint64_t expected, SortOptions options)
 
 void KeySorter::RunMemory::allocate(size_t bytes) {
     if (bytes >= kMappedRunBytes) {
-        const size_t span = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = ::mmap(nullptr, span + kHugePage, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p != MAP_FAILED) {
-            const auto start = reinterpret_cast<uintptr_t>(p);
-            const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-            if (aligned > start) ::munmap(p, aligned - start);
-            const uintptr_t end = start + span + kHugePage;
-            if (end > aligned + span)
-                ::munmap(reinterpret_cast<void*>(aligned + span), end - aligned - span);
-            data_ = reinterpret_cast<char*>(aligned);
-            ::madvise(data_, span, MADV_HUGEPAGE);
-            size_ = span;
+        if (void* p = mapHugePages(bytes)) {
+            data_ = static_cast<char*>(p);
+            size_ = bytes;
             mapped_ = true;
             return;
         }
@@ -164,7 +152,7 @@ void KeySorter::RunMemory::allocate(size_t bytes) {
 }
 
 KeySorter::RunMemory::~RunMemory() {
-    if (mapped_) ::munmap(data_, size_);
+    if (mapped_) unmapHugePages(data_, size_);
 }
 
 KeySorter::~KeySorter() = default;

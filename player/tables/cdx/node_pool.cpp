@@ -10,6 +10,38 @@
 
 namespace velmora::tables::cdx {
 
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+}  // namespace
+
+size_t hugePageSpan(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+void* mapHugePages(size_t bytes) {
+    const size_t span = hugePageSpan(bytes);
+    // One span more than asked for, so that an aligned start lies inside; the ends are given
+    // back.
+    void* m = ::mmap(nullptr, span + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                     -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = start + span + kHugePage;
+    if (aligned > start) ::munmap(m, aligned - start);
+    if (end > aligned + span)
+        ::munmap(reinterpret_cast<void*>(aligned + span), end - aligned - span);
+    auto* p = reinterpret_cast<void*>(aligned);
+    ::madvise(p, span, MADV_HUGEPAGE);
+    return p;
+}
+
+void unmapHugePages(void* p, size_t bytes) {
+    ::munmap(p, hugePageSpan(bytes));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 
 void* allocateNode(size_t size) {
@@ -24,7 +56,7 @@ void freeNode(void* block, size_t size) {
 
 namespace {
 
-constexpr size_t kChunk = size_t(2) << 20;
+constexpr size_t kChunk = kHugePage;
 // Size classes: multiples of 64 bytes up to 512, then of 256 up to 8 KB (held keys and
 // entries take about 256 bytes each, so their lists waste little).
 constexpr size_t kClasses = 8 + 30;
@@ -54,17 +86,8 @@ struct Pool {
 
     // A chunk aligned to its size, so that it can be one huge page.
     void newChunk() {
-        void* m =
-            ::mmap(nullptr, 2 * kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED) throw std::bad_alloc();
-        const auto start = reinterpret_cast<uintptr_t>(m);
-        const uintptr_t aligned = (start + kChunk - 1) & ~(kChunk - 1);
-        const uintptr_t end = start + 2 * kChunk;
-        if (aligned > start) ::munmap(m, aligned - start);
-        if (end > aligned + kChunk)
-            ::munmap(reinterpret_cast<void*>(aligned + kChunk), end - aligned - kChunk);
-        auto* chunk = reinterpret_cast<char*>(aligned);
-        ::madvise(chunk, kChunk, MADV_HUGEPAGE);
+        auto* chunk = static_cast<char*>(mapHugePages(kChunk));
+        if (chunk == nullptr) throw std::bad_alloc();
         chunks.push_back(chunk);
         // What was left of the chunk before goes to the free lists, largest blocks first.
         for (size_t c = kClasses; c-- > 0;) {
@@ -85,7 +108,7 @@ struct Pool {
     // tag, a table opened for a moment) does not pay for a fresh huge page each time.
     void releaseAllButOne() {
         for (size_t i = 1; i < chunks.size(); ++i)
-            ::munmap(chunks[i], kChunk);
+            unmapHugePages(chunks[i], kChunk);
         chunks.resize(std::min<size_t>(chunks.size(), 1));
         for (FreeBlock*& f : free)
             f = nullptr;

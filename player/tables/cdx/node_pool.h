@@ -15,6 +15,14 @@
 
 namespace velmora::tables::cdx {
 
+// Anonymous memory of `bytes` rounded up to whole 2 MB spans, aligned to them and advised for
+// huge pages; zeros at first. Null when the system has none to give.
+void* mapHugePages(size_t bytes);
+// REQUIRES: p and bytes as given to and by mapHugePages.
+void unmapHugePages(void* p, size_t bytes);
+// `bytes` rounded up as mapHugePages rounds it.
+size_t hugePageSpan(size_t bytes);
+
 void* allocateNode(size_t size);
 // REQUIRES: size as allocated.
 void freeNode(void* block, size_t size);
