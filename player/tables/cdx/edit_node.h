@@ -3,11 +3,10 @@
 //
 // A leaf keeps its whole keys with their record numbers, each in place in one list (HeldKey, no
 // heap block per key, so that a search and a packing read one run of memory), its parameters
-// and `used`, the bytes
-// its entries and stored key bytes take (free bytes f = 488 - used, below 0 on overflow). Each
-// key's trail count is kept with it once counted, and so is its dup count against the key before
-// it (HeldKey::dup): every step that puts a key behind a new neighbour counts it anew or
-// forgets it.
+// and `used`, the bytes its entries and stored key bytes take (free bytes f = 488 - used, below
+// 0 on overflow). Each key's trail count is kept with it once counted, and so is its dup count
+// against the key before it (HeldKey::dup): every step that puts a key behind a new neighbour
+// counts it anew or forgets it.
 // An interior page keeps its entries. A page taken out of the tree is marked unused (attribute
 // 0xFF in the format's terms, no siblings) and goes to the free-page list when released.
 #pragma once

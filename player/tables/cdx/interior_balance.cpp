@@ -75,7 +75,7 @@ bool TreeEditor::interiorGroupOpen(size_t n, size_t c, const ChangeReport& r) co
     const size_t M = maxEntries_;
     const size_t size = last - first + 1;
     if (!(r.balance && size >= 2)) return false;
-    return !(size < pagesFor(size, M) + 2 && M - 1 < M / 2 + 1);
+    return size >= pagesFor(size, M) + 2 || countsCanDifferEnough();
 }
 
 ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeReport r) {

@@ -50,7 +50,7 @@ struct BasicKeyEntry {
     Key key;  // L bytes
     uint32_t recno = 0;
     // The key's pad bytes at its end once they have been counted (leaf packing counts them
-    // again and again as keys move between pages), else -1. Set only by trailCount(KeyEntry).
+    // again and again as keys move between pages), else -1. Set only by trailCount(entry).
     mutable int16_t trail = -1;
     // The leading bytes the key shares with the key before it in its leaf (at most L - trail),
     // kept by the editor's leaf arithmetic once counted, else -1. Meaningless for a leaf's first

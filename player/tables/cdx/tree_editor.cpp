@@ -221,10 +221,10 @@ void TreeEditor::passUp(const std::vector<Step>& path, ChangeReport report) {
         EditNode& parent = node(path[i].offset);
         const size_t c = path[i].index;
         const bool leaves = i + 1 == path.size();
-        // With at most two entries a page, interior balancing opens a group only when a child
-        // overflowed or emptied (interiorGroupOpen), so a report of neither and no new last key
-        // leaves this page and every one above as they are.
-        if (!leaves && maxEntries_ <= 2 && !report.newLast && !report.overflow && !report.empty)
+        // Where only a child that overflowed or emptied opens a group, a report of neither and
+        // no new last key leaves this page and every one above as they are.
+        if (!leaves && !countsCanDifferEnough() && !report.newLast && !report.overflow &&
+            !report.empty)
             return;
         // Unless the parent's entry for the child is set or the group balanced, the parent
         // stays as it is, and so does its last key.

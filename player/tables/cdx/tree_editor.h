@@ -83,6 +83,10 @@ class TreeEditor {
     // first tests for report r: when not, the parent is left as it was.
     static bool leafGroupOpen(size_t n, size_t c, const ChangeReport& r);
     bool interiorGroupOpen(size_t n, size_t c, const ChangeReport& r) const;
+    // Whether the counts of a group's pages can differ by M div 2 + 1: never with at most two
+    // entries a page, where a group of three pages can neither save two pages either, so that
+    // only a child that overflowed or emptied opens a group.
+    bool countsCanDifferEnough() const { return maxEntries_ - 1 >= maxEntries_ / 2 + 1; }
     // At most three neighbouring pages, held without allocation.
     struct Group {
         EditNode* pages[3] = {};
