@@ -26,6 +26,9 @@ int32_t LeafMath::used(const HeldKeys& keys, const LeafParams& p) const {
 ChangeReport LeafMath::insert(EditNode& leaf, size_t p, std::string_view key,
                               uint32_t recno) const {
     auto& keys = leaf.keys;
+    // A held list grows by one key at a time: doubling it would leave room that its release
+    // gives back again, a copy of the whole list each time.
+    if (keys.size() == keys.capacity()) keys.reserve(keys.size() + 1);
     const SlotKey* before = p == 0 ? nullptr : &keys[p - 1].key;
     HeldKey entry{SlotKey(key), recno};
     int32_t need = static_cast<int32_t>(stored(before, entry) + leaf.params.entryBytes);

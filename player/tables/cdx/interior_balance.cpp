@@ -38,8 +38,8 @@ void unsettledSpan(EditNode* const* pages, size_t n, size_t total, size_t M, siz
 }
 
 // How many of `total` entries each of `count` pages gets, evenly from the left.
-std::vector<size_t> dealSizes(size_t total, size_t count, size_t M) {
-    std::vector<size_t> sizes(count);
+void dealSizes(size_t total, size_t count, size_t M, std::vector<size_t>& sizes) {
+    sizes.assign(count, 0);
     size_t left = total;
     if (M == 2 && count > 2 && total == 2 * count - 1) {
         std::fill(sizes.begin(), sizes.end(), 2);
@@ -50,7 +50,6 @@ std::vector<size_t> dealSizes(size_t total, size_t count, size_t M) {
             left -= sizes[k];
         }
     }
-    return sizes;
 }
 
 // The group: three consecutive children of n around the changed one c.
@@ -108,11 +107,12 @@ ChangeReport TreeEditor::balanceInterior(EditNode& parent, size_t c, ChangeRepor
     unsettledSpan(pages.begin(), pages.size(), total, M, lo, hi);
     if (lo == hi) return finish();
 
-    std::vector<InteriorEntry> list;
+    std::vector<InteriorEntry>& list = dealt_;
+    list.clear();
     for (size_t k = lo; k < hi; ++k)
         list.insert(list.end(), pages[k]->entries.begin(), pages[k]->entries.end());
-    std::vector<EditNode*> keep(pages.begin() + static_cast<long>(lo),
-                                pages.begin() + static_cast<long>(hi));
+    std::vector<EditNode*>& keep = kept_;
+    keep.assign(pages.begin() + static_cast<long>(lo), pages.begin() + static_cast<long>(hi));
     if (resizeInteriorGroup(parent, first + hi - 1, keep, pagesFor(list.size(), M), list))
         out.balance = true;
     dealEntries(parent, first + lo, keep, list);
@@ -149,7 +149,8 @@ bool TreeEditor::resizeInteriorGroup(EditNode& parent, size_t tailIndex,
 void TreeEditor::dealEntries(EditNode& parent, size_t firstIndex,
                              const std::vector<EditNode*>& keep,
                              const std::vector<InteriorEntry>& list) {
-    const std::vector<size_t> sizes = dealSizes(list.size(), keep.size(), maxEntries_);
+    std::vector<size_t>& sizes = dealSizes_;
+    dealSizes(list.size(), keep.size(), maxEntries_, sizes);
     size_t at = 0;
     for (size_t k = 0; k < keep.size(); ++k) {
         EditNode* p = keep[k];

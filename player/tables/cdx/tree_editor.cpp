@@ -65,7 +65,7 @@ void TreeEditor::touch(EditNode& n) {
     n.lastUse = releases_;
     if (n.touched) return;
     n.touched = true;
-    touched_.push_back(n.offset);
+    touched_.push_back(&n);
 }
 
 EditNode& TreeEditor::newNode(bool leaf) {
@@ -185,12 +185,15 @@ uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<S
         if (lo == n->entries.size()) lo = n->entries.size() - 1;
         path.push_back({offset, lo});
         offset = n->entries[lo].child;
-        for (const Step& s : path)
-            if (s.offset == offset) throw Corrupt("a page is its own descendant");
         EditNode& child = node(offset);
         checkChild(*n, lo, child);
         n = &child;
     }
+    // The way down from a page is the same each time it is met: a page met twice on it is met
+    // again and again, so a loop ends here too.
+    for (size_t i = 0; i < path.size(); ++i)
+        for (size_t j = i + 1; j < path.size(); ++j)
+            if (path[i].offset == path[j].offset) throw Corrupt("a page is its own descendant");
     throw Corrupt("tree deeper than 64 levels");
 }
 
@@ -322,13 +325,11 @@ void shrinkIfLoose(List& list) {
 
 void TreeEditor::release() {
     bool changed = !unusedOrder_.empty();
-    for (uint32_t offset : touched_) {
-        EditNode* held = find(offset);
-        if (held == nullptr) continue;
+    for (EditNode* held : touched_) {
         EditNode& n = *held;
         n.touched = false;
         if (n.unused) {
-            drop(offset);
+            drop(n.offset);
             continue;
         }
         if (!n.dirty) continue;

@@ -150,11 +150,16 @@ class TreeEditor {
     void hold(std::unique_ptr<EditNode> n);
     void drop(uint32_t offset);
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
-    std::vector<uint32_t> touched_;      // pages used since the last release
+    // Pages used since the last release; a held page is freed only by a release or a discard.
+    std::vector<EditNode*> touched_;
     uint64_t releases_ = 0;
     uint64_t births_ = 0;     // the last birth given to a page
     std::vector<Step> path_;  // add/remove: the descent, kept for its capacity
     std::string before_;      // passUp: a parent's last key before the change
+    // balanceInterior: the entries dealt out again, the pages kept and their counts
+    std::vector<InteriorEntry> dealt_;
+    std::vector<EditNode*> kept_;
+    std::vector<size_t> dealSizes_;
 };
 
 }  // namespace velmora::tables::cdx
