@@ -7,8 +7,9 @@
 namespace velmora::tables::cdx {
 
 PageBytes encodeInterior(std::span<const InteriorEntry> entries, uint32_t keyLength,
-                         uint16_t attributes, uint32_t left, uint32_t right) {
-    PageBytes p(kPageSize, '\0');
+                         uint16_t attributes, uint32_t left, uint32_t right, PageBytes buffer) {
+    PageBytes p = std::move(buffer);
+    p.assign(kPageSize, '\0');
     char* b = p.data();
     putLe16(b + 0, attributes);
     putLe16(b + 2, static_cast<uint16_t>(entries.size()));

@@ -22,8 +22,10 @@ struct InteriorEntry {
 };
 
 // REQUIRES: 12 + entries.size() * (L + 8) <= 512.
+// The page is made in `buffer`'s room when it has some.
 PageBytes encodeInterior(std::span<const InteriorEntry> entries, uint32_t keyLength,
-                         uint16_t attributes, uint32_t left, uint32_t right);
+                         uint16_t attributes, uint32_t left, uint32_t right,
+                         PageBytes buffer = PageBytes());
 
 struct DecodedInterior {
     PageHead head;

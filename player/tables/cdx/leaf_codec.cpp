@@ -158,9 +158,10 @@ PageBytes LeafPacker::page(uint16_t attributes, uint32_t left, uint32_t right) c
 template <typename Key>
 std::optional<PageBytes> encodeLeaf(std::span<const BasicKeyEntry<Key>> entries, uint32_t keyLength,
                                     char pad, LeafParams params, uint16_t attributes, uint32_t left,
-                                    uint32_t right) {
+                                    uint32_t right, PageBytes buffer) {
     // The same bytes as a LeafPacker fed the pairs one by one, packed straight into the page.
-    PageBytes p(kPageSize, '\0');
+    PageBytes p = std::move(buffer);
+    p.assign(kPageSize, '\0');
     char* b = p.data();
     uint32_t free = kLeafSpace;
     uint32_t keyTop = kPageSize;
@@ -191,9 +192,11 @@ std::optional<PageBytes> encodeLeaf(std::span<const BasicKeyEntry<Key>> entries,
 }
 
 template std::optional<PageBytes> encodeLeaf<std::string>(std::span<const KeyEntry>, uint32_t, char,
-                                                          LeafParams, uint16_t, uint32_t, uint32_t);
+                                                          LeafParams, uint16_t, uint32_t, uint32_t,
+                                                          PageBytes);
 template std::optional<PageBytes> encodeLeaf<SlotKey>(std::span<const HeldKey>, uint32_t, char,
-                                                      LeafParams, uint16_t, uint32_t, uint32_t);
+                                                      LeafParams, uint16_t, uint32_t, uint32_t,
+                                                      PageBytes);
 
 PageHead readPageHead(const PageBytes& page) {
     PageHead h;

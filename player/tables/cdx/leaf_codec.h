@@ -99,11 +99,11 @@ class LeafPacker {
 
 // One leaf from a list of pairs with given parameters; nothing when they do not fit. A trail or
 // dup count kept with an entry (but the first) is taken as it is.
-// Made for KeyEntry and HeldKey.
+// Made for KeyEntry and HeldKey. The page is made in `buffer`'s room when it has some.
 template <typename Key>
 std::optional<PageBytes> encodeLeaf(std::span<const BasicKeyEntry<Key>> entries, uint32_t keyLength,
                                     char pad, LeafParams params, uint16_t attributes, uint32_t left,
-                                    uint32_t right);
+                                    uint32_t right, PageBytes buffer = PageBytes());
 inline std::optional<PageBytes> encodeLeaf(const std::vector<KeyEntry>& entries, uint32_t keyLength,
                                            char pad, LeafParams params, uint16_t attributes,
                                            uint32_t left, uint32_t right) {
@@ -111,8 +111,10 @@ inline std::optional<PageBytes> encodeLeaf(const std::vector<KeyEntry>& entries,
 }
 inline std::optional<PageBytes> encodeLeaf(std::span<const HeldKey> entries, uint32_t keyLength,
                                            char pad, LeafParams params, uint16_t attributes,
-                                           uint32_t left, uint32_t right) {
-    return encodeLeaf<SlotKey>(entries, keyLength, pad, params, attributes, left, right);
+                                           uint32_t left, uint32_t right,
+                                           PageBytes buffer = PageBytes()) {
+    return encodeLeaf<SlotKey>(entries, keyLength, pad, params, attributes, left, right,
+                               std::move(buffer));
 }
 
 struct PageHead {

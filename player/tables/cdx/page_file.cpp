@@ -36,8 +36,15 @@ void PageFile::flush() {
     // In offset order, the last write of a page written twice winning.
     std::vector<HeldPage>& held = flushing_;  // both lists keep their room
     held.swap(held_);
-    std::stable_sort(held.begin(), held.end(),
-                     [](const HeldPage& a, const HeldPage& b) { return a.offset < b.offset; });
+    auto before = [](const HeldPage& a, const HeldPage& b) { return a.offset < b.offset; };
+    if (held.size() <= kInsertionSorted) {
+        // A write section's few pages: sorted in place, keeping the order of equal offsets.
+        for (size_t i = 1; i < held.size(); ++i)
+            for (size_t j = i; j > 0 && before(held[j], held[j - 1]); --j)
+                std::swap(held[j], held[j - 1]);
+    } else {
+        std::stable_sort(held.begin(), held.end(), before);
+    }
     for (size_t i = 0; i < held.size(); ++i) {
         if (i + 1 < held.size() && held[i + 1].offset == held[i].offset) continue;
         const uint32_t offset = held[i].offset;
@@ -52,6 +59,11 @@ void PageFile::flush() {
         cache_.erase(offset);
     }
     out();
+    for (HeldPage& h : held) {
+        if (spare_.size() >= kSpareBuffers) break;
+        h.page.clear();
+        spare_.push_back(std::move(h.page));
+    }
     held.clear();
 }
 

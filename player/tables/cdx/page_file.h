@@ -80,6 +80,14 @@ class PageFile {
     }
     // Writes the pages held back.
     void flush();
+    // An empty page buffer with room for a page, from the pages written before when there is
+    // one: a page made in it and handed to writePage() needs no allocation.
+    PageBytes spareBuffer() {
+        if (spare_.empty()) return PageBytes();
+        PageBytes b = std::move(spare_.back());
+        spare_.pop_back();
+        return b;
+    }
 
   private:
     void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
@@ -95,7 +103,10 @@ class PageFile {
     std::vector<HeldPage> held_;  // in the order written
     std::vector<HeldPage> flushing_;
     static constexpr size_t kFlushBytes = 64 * 1024;
+    static constexpr size_t kInsertionSorted = 32;
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
+    static constexpr size_t kSpareBuffers = 64;
+    std::vector<PageBytes> spare_;
     static constexpr size_t kCachePages = 16384;
     std::unordered_map<uint32_t, PageBytes> cache_;
     void remember(uint32_t offset, PageBytes page);

@@ -10,12 +10,11 @@ namespace velmora::tables::cdx {
 TreeEditor::TreeEditor(Tag& tag)
     : tag_(tag), math_(tag.keyLength(), tag.pad()), maxEntries_(tag.maxEntries()) {}
 
-EditNode& TreeEditor::node(uint32_t offset) {
-    if (EditNode* held = find(offset)) {
-        if (held->unused) throw Corrupt("a page taken out of the tree is still linked");
-        touch(*held);
-        return *held;
-    }
+void TreeEditor::unusedStillLinked() {
+    throw Corrupt("a page taken out of the tree is still linked");
+}
+
+EditNode& TreeEditor::readNode(uint32_t offset) {
     PageBytes page = tag_.file().readPage(offset);
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
@@ -59,13 +58,6 @@ void TreeEditor::hold(std::unique_ptr<EditNode> n) {
 void TreeEditor::drop(uint32_t offset) {
     nodes_[offset / kPageSize].reset();
     --held_;
-}
-
-void TreeEditor::touch(EditNode& n) {
-    n.lastUse = releases_;
-    if (n.touched) return;
-    n.touched = true;
-    touched_.push_back(&n);
 }
 
 EditNode& TreeEditor::newNode(bool leaf) {
@@ -337,13 +329,13 @@ void TreeEditor::release() {
         if (n.leaf) {
             uint16_t attributes = kAttrLeaf | (n.root ? kAttrRoot : 0);
             auto page = encodeLeaf(n.keys, tag_.keyLength(), tag_.pad(), n.params, attributes,
-                                   n.left, n.right);
+                                   n.left, n.right, tag_.file().spareBuffer());
             if (!page) throw std::logic_error("a balanced leaf does not pack");
             tag_.file().writePage(n.offset, std::move(*page));
         } else {
             tag_.file().writePage(
                 n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
-                                         n.left, n.right));
+                                         n.left, n.right, tag_.file().spareBuffer()));
         }
         // Keys and entries are held in large slots: room left over from an overflow or a
         // split is given back.

@@ -59,9 +59,23 @@ class TreeEditor {
         uint32_t offset;
         size_t index;  // the child taken
     };
-    EditNode& node(uint32_t offset);
+    // The held page at offset, else the page read from the file and held.
+    EditNode& node(uint32_t offset) {
+        EditNode* held = find(offset);
+        if (held == nullptr) return readNode(offset);
+        if (held->unused) unusedStillLinked();
+        touch(*held);
+        return *held;
+    }
+    EditNode& readNode(uint32_t offset);
+    [[noreturn]] static void unusedStillLinked();
     EditNode& newNode(bool leaf);
-    void touch(EditNode& n);
+    void touch(EditNode& n) {
+        n.lastUse = releases_;
+        if (n.touched) return;
+        n.touched = true;
+        touched_.push_back(&n);
+    }
     void markUnused(EditNode& n);
     // The neighbour of n at offset, checked to link back to n.
     EditNode& sibling(EditNode& n, uint32_t offset, bool toTheRight);
