@@ -15,7 +15,7 @@ namespace velmora::tables::cdx {
 
 // In memory the child comes first: a descent finds it in the cache line that holds the key's
 // first bytes.
-struct InteriorEntry {
+struct alignas(64) InteriorEntry {
     uint32_t child = 0;
     uint32_t recno = 0;
     SlotKey key;  // L bytes
