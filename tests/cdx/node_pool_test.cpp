@@ -33,9 +33,8 @@ TEST(NodePoolTest, BlocksInUseNeverOverlapAgainstAModelOfLiveBlocks) {
             const size_t size = rng() % 8 == 0 ? 1 + rng() % 12000 : 252 * (1 + rng() % 12);
             auto* p = static_cast<char*>(allocateNode(size));
             ASSERT_NE(p, nullptr);
-#if !defined(__SANITIZE_ADDRESS__)
-            if (size <= 8192) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << size;
-#endif
+            // Held entries and keys are aligned to cache lines, in every build.
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << size;
             const auto fill = static_cast<uint8_t>(rng());
             std::memset(p, fill, size);
             ASSERT_TRUE(live.emplace(p, Live{size, fill}).second) << "block handed out twice";

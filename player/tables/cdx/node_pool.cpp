@@ -3,9 +3,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace velmora::tables::cdx {
@@ -42,14 +44,21 @@ void unmapHugePages(void* p, size_t bytes) {
     ::munmap(p, hugePageSpan(bytes));
 }
 
+namespace {
+
+// Every block starts on a cache line, from the pool or not: held entries and keys are aligned so.
+constexpr std::align_val_t kLine{64};
+
+}  // namespace
+
 #if defined(__SANITIZE_ADDRESS__)
 
 void* allocateNode(size_t size) {
-    return ::operator new(size);
+    return ::operator new(size, kLine);
 }
 
 void freeNode(void* block, size_t size) {
-    ::operator delete(block, size);
+    ::operator delete(block, size, kLine);
 }
 
 #else
@@ -76,8 +85,22 @@ size_t classOf(size_t size) {
     return 8 + (size - 512 - 1) / 256;
 }
 
+// The pool is taken for a few instructions at a time, by one thread nearly always: a flag spun
+// on costs less than a mutex's calls.
+class SpinLock {
+  public:
+    void lock() {
+        while (taken_.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { taken_.clear(std::memory_order_release); }
+
+  private:
+    std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
+};
+
 struct Pool {
-    std::mutex lock;
+    SpinLock lock;
     FreeBlock* free[kClasses] = {};
     char* top = nullptr;  // the unused rest of the newest chunk
     size_t left = 0;
@@ -125,11 +148,11 @@ Pool& pool() {
 }  // namespace
 
 void* allocateNode(size_t size) {
-    if (size > kLargest) return ::operator new(size);
+    if (size > kLargest) return ::operator new(size, kLine);
     const size_t c = classOf(size);
     const size_t block = blockOf(c);
     Pool& p = pool();
-    std::lock_guard<std::mutex> hold(p.lock);
+    std::lock_guard<SpinLock> hold(p.lock);
     if (p.free[c] != nullptr) {
         FreeBlock* b = p.free[c];
         p.free[c] = b->next;
@@ -147,12 +170,12 @@ void* allocateNode(size_t size) {
 void freeNode(void* block, size_t size) {
     if (block == nullptr) return;
     if (size > kLargest) {
-        ::operator delete(block, size);
+        ::operator delete(block, size, kLine);
         return;
     }
     const size_t c = classOf(size);
     Pool& p = pool();
-    std::lock_guard<std::mutex> hold(p.lock);
+    std::lock_guard<SpinLock> hold(p.lock);
     auto* b = static_cast<FreeBlock*>(block);
     b->next = p.free[c];
     p.free[c] = b;

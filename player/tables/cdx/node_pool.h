@@ -23,6 +23,7 @@ void unmapHugePages(void* p, size_t bytes);
 // `bytes` rounded up as mapHugePages rounds it.
 size_t hugePageSpan(size_t bytes);
 
+// A block of at least `size` bytes, aligned to 64 (a cache line).
 void* allocateNode(size_t size);
 // REQUIRES: size as allocated.
 void freeNode(void* block, size_t size);

@@ -36,19 +36,17 @@ void PageFile::flush() {
     // In offset order, the last write of a page written twice winning.
     std::vector<HeldPage>& held = flushing_;  // both lists keep their room
     held.swap(held_);
-    auto before = [](const HeldPage& a, const HeldPage& b) { return a.offset < b.offset; };
-    if (held.size() <= kInsertionSorted) {
-        // A write section's few pages: sorted in place, keeping the order of equal offsets.
-        for (size_t i = 1; i < held.size(); ++i)
-            for (size_t j = i; j > 0 && before(held[j], held[j - 1]); --j)
-                std::swap(held[j], held[j - 1]);
-    } else {
-        std::stable_sort(held.begin(), held.end(), before);
-    }
-    for (size_t i = 0; i < held.size(); ++i) {
-        if (i + 1 < held.size() && held[i + 1].offset == held[i].offset) continue;
-        const uint32_t offset = held[i].offset;
-        const PageBytes& page = held[i].page;
+    // Sorted as (offset, place in the order written): the pages themselves stay where they are.
+    std::vector<uint64_t>& order = flushOrder_;
+    order.clear();
+    for (size_t i = 0; i < held.size(); ++i)
+        order.push_back(static_cast<uint64_t>(held[i].offset) << 32 | i);
+    std::sort(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + 1 < order.size() && order[k + 1] >> 32 == order[k] >> 32) continue;
+        const HeldPage& h = held[static_cast<uint32_t>(order[k])];
+        const uint32_t offset = h.offset;
+        const PageBytes& page = h.page;
         if (run.empty() || start + run.size() != offset || run.size() >= kFlushBytes) {
             out();
             start = offset;
@@ -56,7 +54,7 @@ void PageFile::flush() {
         run += page;
         // The editors hold what they wrote unpacked: a copy kept here would seldom be read.
         // What the cache held of the page before is now out of date.
-        cache_.erase(offset);
+        if (!cache_.empty()) cache_.erase(offset);
     }
     out();
     for (HeldPage& h : held) {

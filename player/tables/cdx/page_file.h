@@ -102,8 +102,8 @@ class PageFile {
     };
     std::vector<HeldPage> held_;  // in the order written
     std::vector<HeldPage> flushing_;
+    std::vector<uint64_t> flushOrder_;
     static constexpr size_t kFlushBytes = 64 * 1024;
-    static constexpr size_t kInsertionSorted = 32;
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kSpareBuffers = 64;
     std::vector<PageBytes> spare_;
