@@ -1,6 +1,8 @@
 // The memory of held pages: blocks of every size stay apart while in use, freed ones are reused,
-// and a held list over the pool behaves as a list.
+// a tree made again after all is freed grows into the memory kept, and a held list over the pool
+// behaves as a list.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -50,6 +52,47 @@ TEST(NodePoolTest, BlocksInUseNeverOverlapAgainstAModelOfLiveBlocks) {
         EXPECT_TRUE(intact(p, l));
         freeNode(p, l.size);
     }
+}
+
+TEST(NodePoolTest, ATreeMadeAgainAfterAllIsFreedTakesTheSameMemoryIntact) {
+    // Several chunks' worth of blocks, freed to the last one, then asked for again in the same
+    // order: the kept chunks serve them (the same blocks, none of them mapped anew), and every
+    // block holds what is written into it.
+    const std::vector<size_t> sizes = [] {
+        std::mt19937 rng(testing::testSeed(31));
+        std::vector<size_t> s;
+        for (int i = 0; i < 30000; ++i)
+            s.push_back(i % 4 == 0 ? 104 : 252 * (1 + rng() % 9));
+        return s;
+    }();
+    auto make = [&](std::vector<char*>& blocks) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            blocks.push_back(static_cast<char*>(allocateNode(sizes[i])));
+            std::memset(blocks.back(), static_cast<int>(i % 251), sizes[i]);
+        }
+        for (size_t i = 0; i < sizes.size(); ++i)
+            for (size_t k = 0; k < sizes[i]; k += 97)
+                ASSERT_EQ(static_cast<uint8_t>(blocks[i][k]), i % 251) << "block " << i;
+    };
+    auto drop = [&](std::vector<char*>& blocks) {
+        for (size_t i = sizes.size(); i-- > 0;)
+            freeNode(blocks[i], sizes[i]);
+    };
+    std::vector<char*> first, second;
+    make(first);
+    drop(first);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The last block lies in a later chunk than the first: that chunk is still mapped.
+    unsigned char resident = 0;
+    auto* page =
+        reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(first.back()) & ~uintptr_t(4095));
+    EXPECT_EQ(::mincore(page, 4096, &resident), 0) << "a chunk went back to the system";
+#endif
+    make(second);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(first, second);
+#endif
+    drop(second);
 }
 
 TEST(NodePoolTest, HeldListsGrowShrinkAndMoveTheirKeysWhole) {

@@ -102,16 +102,23 @@ class SpinLock {
 struct Pool {
     SpinLock lock;
     FreeBlock* free[kClasses] = {};
-    char* top = nullptr;  // the unused rest of the newest chunk
+    char* top = nullptr;  // the unused rest of the chunk in use
     size_t left = 0;
     size_t live = 0;
-    std::vector<void*> chunks;
+    std::vector<void*> chunks;  // every chunk mapped, kept for the pool's life
+    size_t used = 0;            // chunks[0 .. used) hand out blocks; the rest wait to be used
 
-    // A chunk aligned to its size, so that it can be one huge page.
+    // The next chunk kept, else a new one, aligned to its size so that it can be one huge page.
     void newChunk() {
-        auto* chunk = static_cast<char*>(mapHugePages(kChunk));
-        if (chunk == nullptr) throw std::bad_alloc();
-        chunks.push_back(chunk);
+        char* chunk = nullptr;
+        if (used < chunks.size()) {
+            chunk = static_cast<char*>(chunks[used]);
+        } else {
+            chunk = static_cast<char*>(mapHugePages(kChunk));
+            if (chunk == nullptr) throw std::bad_alloc();
+            chunks.push_back(chunk);
+        }
+        ++used;
         // What was left of the chunk before goes to the free lists, largest blocks first.
         for (size_t c = kClasses; c-- > 0;) {
             const size_t size = blockOf(c);
@@ -127,16 +134,22 @@ struct Pool {
         left = kChunk;
     }
 
-    // Every chunk but the first goes back: a small tree made and dropped again and again (a new
-    // tag, a table opened for a moment) does not pay for a fresh huge page each time.
-    void releaseAllButOne() {
-        for (size_t i = 1; i < chunks.size(); ++i)
-            unmapHugePages(chunks[i], kChunk);
-        chunks.resize(std::min<size_t>(chunks.size(), 1));
+    // With no block in use, the chunks stay mapped for the next tree, and the system may take
+    // their pages back whenever it needs the memory (MADV_FREE: until it does, they are used
+    // again as they are; a page it took comes back as zeros). A new tree, or a table opened
+    // again, then grows into memory already there instead of faulting in and zeroing fresh
+    // pages, which on a virtual machine that hands freed memory back to its host costs as much
+    // as a fifth of an append. The first chunk is left as it is, for the small trees made and
+    // dropped again and again (a new tag, a table opened for a moment).
+    void releaseAll() {
+        for (size_t i = 1; i < used; ++i)
+            ::madvise(chunks[i], kChunk, MADV_FREE);
+        used = 0;
         for (FreeBlock*& f : free)
             f = nullptr;
-        top = chunks.empty() ? nullptr : static_cast<char*>(chunks[0]);
-        left = chunks.empty() ? 0 : kChunk;
+        top = nullptr;
+        left = 0;
+        if (!chunks.empty()) newChunk();
     }
 };
 
@@ -179,7 +192,7 @@ void freeNode(void* block, size_t size) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = p.free[c];
     p.free[c] = b;
-    if (--p.live == 0) p.releaseAllButOne();
+    if (--p.live == 0) p.releaseAll();
 }
 
 #endif

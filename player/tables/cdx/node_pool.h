@@ -7,8 +7,9 @@
 // 2 MB chunks that the kernel is asked to back with huge pages (madvise; where it declines, they
 // are plain pages), so that what is held sits close together in few translations. Blocks come
 // in sizes from 64 bytes to 8 KB (larger ones come from the ordinary heap); a freed block is
-// reused for one of its size, and when no block is in use every chunk but one goes back to the
-// system. Builds with AddressSanitizer use the ordinary heap, so that its checks see the blocks.
+// reused for one of its size. When no block is in use, the chunks are kept for the next tree and
+// the system is told it may take their pages back (see Pool::releaseAll). Builds with
+// AddressSanitizer use the ordinary heap, so that its checks see the blocks.
 #pragma once
 
 #include <cstddef>

@@ -159,25 +159,30 @@ TreeEditor::Group TreeEditor::group(EditNode& parent, size_t first, size_t last,
     return out;
 }
 
-uint32_t TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<Step>& path) {
+EditNode& TreeEditor::descend(std::string_view key, uint32_t recno, std::vector<Step>& path) {
     path.clear();
     uint32_t offset = tag_.root();
     // Each page is looked up once: the child checked against its entry is the next page down.
     EditNode* n = &node(offset);
     for (int depth = 0; depth < kMaxLevels; ++depth) {
-        if (n->leaf) return offset;
+        if (n->leaf) return *n;
         // The next page down is one of a few: the pages and their lists of entries or keys are
         // asked for at once, so that their waits overlap each other and the comparisons here.
-        if (n->entries.size() <= kPrefetchedChildren)
-            for (const InteriorEntry& e : n->entries)
-                if (const EditNode* c = find(e.child))
+        const size_t count = n->entries.size();
+        const bool few = count <= kPrefetchedChildren;
+        EditNode* held[kPrefetchedChildren] = {};
+        if (few)
+            for (size_t i = 0; i < count; ++i)
+                if (EditNode* c = find(n->entries[i].child)) {
+                    held[i] = c;
                     __builtin_prefetch(c->leaf ? static_cast<const void*>(c->keys.data())
                                                : static_cast<const void*>(c->entries.data()));
+                }
         size_t lo = firstNotLess(n->entries, key, recno);
-        if (lo == n->entries.size()) lo = n->entries.size() - 1;
+        if (lo == count) lo = count - 1;
         path.push_back({offset, lo});
         offset = n->entries[lo].child;
-        EditNode& child = node(offset);
+        EditNode& child = few && held[lo] != nullptr ? use(*held[lo]) : node(offset);
         checkChild(*n, lo, child);
         n = &child;
     }
@@ -193,7 +198,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
     const bool unique = tag_.header().unique();
     const uint32_t probe = unique ? 0 : recno;
     std::vector<Step>& path = path_;
-    EditNode& leaf = node(descend(key, probe, path));
+    EditNode& leaf = descend(key, probe, path);
     size_t p = firstNotLess(leaf.keys, key, probe);
     if (p < leaf.keys.size() && leaf.keys[p].key == key && (unique || leaf.keys[p].recno == recno))
         return false;
@@ -203,7 +208,7 @@ bool TreeEditor::add(std::string_view key, uint32_t recno) {
 
 bool TreeEditor::remove(std::string_view key, uint32_t recno) {
     std::vector<Step>& path = path_;
-    EditNode& leaf = node(descend(key, recno, path));
+    EditNode& leaf = descend(key, recno, path);
     size_t p = firstNotLess(leaf.keys, key, recno);
     if (p >= leaf.keys.size() || leaf.keys[p].key != key || leaf.keys[p].recno != recno)
         return false;

@@ -62,10 +62,13 @@ class TreeEditor {
     // The held page at offset, else the page read from the file and held.
     EditNode& node(uint32_t offset) {
         EditNode* held = find(offset);
-        if (held == nullptr) return readNode(offset);
-        if (held->unused) unusedStillLinked();
-        touch(*held);
-        return *held;
+        return held == nullptr ? readNode(offset) : use(*held);
+    }
+    // A held page, used.
+    EditNode& use(EditNode& held) {
+        if (held.unused) unusedStillLinked();
+        touch(held);
+        return held;
     }
     EditNode& readNode(uint32_t offset);
     [[noreturn]] static void unusedStillLinked();
@@ -85,8 +88,8 @@ class TreeEditor {
     void linkAfter(EditNode& after, EditNode& n);
     void setEntry(EditNode& parent, size_t i, EditNode& child);
 
-    // The path of interior pages down to the leaf where the pair stands or would stand.
-    uint32_t descend(std::string_view key, uint32_t recno, std::vector<Step>& path);
+    // The leaf where the pair stands or would stand, and the path of interior pages to it.
+    EditNode& descend(std::string_view key, uint32_t recno, std::vector<Step>& path);
     void passUp(const std::vector<Step>& path, ChangeReport report);
     void splitRoot();
     void emptyRoot(EditNode& root);
