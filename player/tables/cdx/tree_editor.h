@@ -44,7 +44,7 @@ class TreeEditor {
     // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
     // are dropped. The bound holds a whole tree of a million 240-byte keys (about 470,000 pages),
     // so that a change costs one walk of the tree's depth and no reads; unpacked, with keys of
-    // 240 bytes held in 252-byte slots, a million keys take about 500 MB.
+    // 240 bytes held in 252-byte slots, a million keys take about 450 MB.
     void release();
     // Drops the held pages unwritten.
     void discard() {
