@@ -378,6 +378,42 @@ TEST_F(LayerTest, DamagedBagsGiveCorruptionOrARebuiltBag) {
     }
 }
 
+// A page below the root whose last entry leads back to itself passes the check of its entry (it
+// ends with its own last key): an append that goes down there meets it again and again, and the
+// change ends as damage, "Corruption detected", with nothing written.
+TEST_F(LayerTest, APageThatLeadsBackToItselfEndsTheChangeAsCorruption) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 6000; ++i)
+        values.push_back("k" + std::to_string(i * 7919 % 10000));
+    testing::writeBytes(dir.file("ARQ.DBF"), tableWith(10, values));
+    build("ARQ");
+    DBCLOSEALL();
+    const cdx::CheckReport layout = testing::checkBagFile(dir.file("ARQ.cdx"));
+    ASSERT_TRUE(layout.ok()) << cdx::testing::joinFaults(layout);
+    const cdx::TagReport& nome = layout.tags[1];
+    ASSERT_GE(nome.levels, 3u);
+    std::string bad = testing::readBytes(dir.file("ARQ.cdx"));
+    // Entries are 10 key bytes, the record number and the child, both big-endian, from byte 12.
+    auto lastChildAt = [&](uint32_t page) {
+        const uint32_t count =
+            static_cast<uint8_t>(bad[page + 2]) | static_cast<uint8_t>(bad[page + 3]) << 8;
+        return page + 12 + (count - 1) * 18 + 14;
+    };
+    const uint32_t last = cdx::getBe32(bad.data() + lastChildAt(nome.root));
+    for (int i = 0; i < 4; ++i)
+        bad[lastChildAt(last) + i] = static_cast<char>((last >> (8 * (3 - i))) & 0xFF);
+    testing::writeBytes(dir.file("ARQ.cdx"), bad);
+    watch.errors.clear();
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    DBAPPEND();
+    assignField("NOME", rt::Value("z"));  // after every key: down the last entries
+    DBCLOSEALL();
+    ASSERT_EQ(watch.errors.size(), 1u);
+    EXPECT_EQ(watch.errors[0].subCode, 1012);
+    EXPECT_EQ(watch.errors[0].description, "Corruption detected");
+    EXPECT_EQ(testing::readBytes(dir.file("ARQ.cdx")), bad);
+}
+
 // Damage below the header checks: walking both ways ends, with the error or without one.
 TEST_F(LayerTest, DamagedPagesNeverHangAWalk) {
     std::vector<std::string> values;
