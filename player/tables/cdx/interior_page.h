@@ -13,8 +13,8 @@
 
 namespace velmora::tables::cdx {
 
-// In memory the child comes first: a descent finds it in the cache line that holds the key's
-// first bytes.
+// In memory the child comes first and every entry starts on a cache line: a descent finds the
+// child, the record number and the key's first bytes in one line.
 struct alignas(64) InteriorEntry {
     uint32_t child = 0;
     uint32_t recno = 0;
