@@ -1,11 +1,14 @@
 # A private X server with a notification area for the tests under tests/ui, sourced by their
 # scripts:
 #   . "${0%/*}/../display_session.sh"
-#   need_tools TOOL...             exits 77 (skipped) unless every tool is installed
+#   need_tools TOOL...             fails unless every tool is installed (scripts/deps.sh
+#                                  installs them all)
 #   start_display FIRST END [wm]   Xvfb on the first free display from FIRST up to END
 #                                  (excluded), DISPLAY exported, trayer as the tray host and,
-#                                  with "wm", openbox as the window manager; exits 77 when one
-#                                  of them does not start
+#                                  with "wm", openbox as the window manager; a session that does
+#                                  not come up within its wait is stopped and started once
+#                                  more, and the test fails naming what did not start
+# A test under tests/ui never skips: what it needs is installed, so a missing piece is a fault.
 # Each test script takes its own range of displays, so the tests can run side by side.
 # At the exit the program under test ($player, when set), the window manager, trayer and Xvfb
 # are stopped and the scratch folder ($scratch, when set) is removed. The helpers below the
@@ -22,14 +25,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-skip() {
-    echo "skipped: $*" >&2
-    exit 77
-}
-
 need_tools() {
     for tool in "$@"; do
-        command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+        command -v "$tool" >/dev/null 2>&1 ||
+            fail "$tool is not installed (scripts/deps.sh installs what the tests need)"
     done
 }
 
@@ -46,7 +45,9 @@ wait_until() {
     return 0
 }
 
-start_display() {
+# start_session FIRST END [wm]: one try at the session of start_display; false, with what did
+# not start in $not_started, when a piece is not up within its wait.
+start_session() {
     n=$1
     display=""
     while [ "$n" -lt "$2" ]; do
@@ -56,7 +57,7 @@ start_display() {
         fi
         n=$((n + 1))
     done
-    [ -n "$display" ] || skip "no free X display"
+    [ -n "$display" ] || { not_started="no free X display from :$1 to :$2"; return 1; }
 
     Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
@@ -64,7 +65,8 @@ start_display() {
     while [ ! -e "/tmp/.X11-unix/X$n" ]; do
         i=$((i + 1))
         if [ $i -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-            skip "Xvfb did not start on $display"
+            not_started="Xvfb did not start on $display within 10 seconds"
+            return 1
         fi
         sleep 0.1
     done
@@ -78,8 +80,26 @@ start_display() {
         --SetDockType true --expand false >/dev/null 2>&1 &
     tray=$!
     sleep 1
-    kill -0 "$tray" 2>/dev/null || skip "trayer did not start"
-    [ -z "$wm" ] || kill -0 "$wm" 2>/dev/null || skip "the window manager did not start"
+    kill -0 "$tray" 2>/dev/null || { not_started="trayer did not start on $display"; return 1; }
+    [ -z "$wm" ] || kill -0 "$wm" 2>/dev/null ||
+        { not_started="the window manager did not start on $display"; return 1; }
+}
+
+# stop_session: the window manager, trayer and Xvfb of a try that failed, stopped.
+stop_session() {
+    for pid in $wm $tray $xvfb; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    wm="" tray="" xvfb=""
+}
+
+start_display() {
+    start_session "$@" && return 0
+    echo "- $not_started; starting the session once more" >&2
+    stop_session
+    start_session "$@" && return 0
+    fail "$not_started (tried twice)"
 }
 
 # --- reports ------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 # plays the 75th song. After "&Exit" ARQ.DBF holds the 75 full paths and SINGLE.DBF their names,
 # in the import's order (the second chosen first, the first chosen last), and both index files
 # agree with their tables.
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2

@@ -33,8 +33,9 @@ TEST(TrayUnderHost, MouseOnTheIconAndTheMenu) {
     char name[] = "kit_tray_host_test";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    if (!QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000))
-        GTEST_SKIP() << "no notification area";
+    // trayer is running (run_under_tray_host.sh fails otherwise): a missing area is a fault.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000))
+        << "no notification area within 5 seconds, though trayer is running";
     std::vector<int> exits;
     setProcessEnd([&](int code) { exits.push_back(code); });
 

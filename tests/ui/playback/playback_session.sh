@@ -1,6 +1,6 @@
 # The whole program with a library of songs, for the playback tests of this folder and the
-# import test (../import), sourced after display_session.sh. Skips (exit code 77) unless the
-# tools and /proc are there, and makes the scratch folder ($scratch) that display_session.sh
+# import test (../import), sourced after display_session.sh. Fails unless the tools and
+# /proc are there, and makes the scratch folder ($scratch) that display_session.sh
 # removes at the exit.
 #   make_library FILE...   ARQ.DBF and SINGLE.DBF in the working folder ($work) holding these
 #                          songs of $songs (by file name), appended in the order given; the
@@ -27,7 +27,7 @@
 #   bags_agree             ARQ.CDX and SINGLE.CDX pass cdxtool's check against their tables
 # Uses $velmora, $dbftool, $cdxtool (for bags_agree) and $source_dir of the script.
 need_tools Xvfb trayer openbox xdotool xwininfo
-[ -d /proc/self/fd ] || skip "no /proc"
+[ -d /proc/self/fd ] || fail "no /proc"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_playback.XXXXXX")
 bin="$scratch/bin"
 work="$scratch/work"

@@ -8,7 +8,7 @@
 # must play the songs in full-path order and start again at the first after the last; which
 # song plays is read from the MP3 file the player holds open (/proc/PID/fd). "&Exit" during
 # playback, answered Yes, ends the program with exit code 0.
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2

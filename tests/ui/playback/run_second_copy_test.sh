@@ -8,7 +8,7 @@
 # in ErrorLog.htm beside the executable, and ends with exit code 0 after OK. Meanwhile the
 # first goes on playing, its index files stay where they are (the same files, not deleted and
 # made anew), and after its exit they agree with their tables.
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2

@@ -10,7 +10,7 @@
 # - "&Next     " during c_medium starts d_long, which plays to its end (not only for c_medium's
 #   5 s), and then the first song follows.
 # Which song plays is read from the MP3 file the player holds open (/proc/PID/fd).
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2

@@ -32,7 +32,7 @@
 #      names, the second chosen first, and both index files agree with their tables.
 #   8. Started again on those tables: "Delete Files", whose question is owned by the library
 #      window and above the main window, answered Yes, and Escape in the library window; after "&Exit" both tables are empty and both index files agree with them.
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2
@@ -42,7 +42,7 @@ cdxtool="${dbftool%/*}/../cdxtool/cdxtool"  # built beside dbftool
 
 . "${0%/*}/../display_session.sh"
 need_tools Xvfb trayer openbox xdotool xwininfo xprop import convert
-[ -d /proc/self/fd ] || skip "no /proc"
+[ -d /proc/self/fd ] || fail "no /proc"
 [ -x "$cdxtool" ] || { echo "FAIL: no cdxtool beside dbftool ($cdxtool)" >&2; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
 start_display 150 200 wm
