@@ -1,17 +1,78 @@
 // The file layer: names matched without regard to case, the operating-system codes of failed
-// opens, and exclusive use against this process and against another one.
+// opens, exclusive use against this process and against another one, and the commit that
+// reaches the disk.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "player/runtime/settings.h"
+#include "player/tables/cdx/orders.h"
 #include "player/tables/io/file.h"
 #include "player/tables/workarea/commands.h"
+#include "player/tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 #include "tests/dbf/support/test_file_system.h"
+
+// The seam over the system calls of the real file layer: open(2) and fsync(2) of this test
+// program come to the definitions below first (a definition in the program is found before the
+// C library's) and go on to the C library's. A test refuses chosen opens with the error that a
+// missing permission gives, which it could not otherwise meet when it runs as root, and sees
+// what each sync took to the disk.
+namespace {
+
+// Paths whose open fails, with the errno it fails with.
+std::map<std::string, int>& refusedOpens() {
+    static std::map<std::string, int> refused;
+    return refused;
+}
+
+// What a file held when this program synced it: the file's path and its bytes at that moment.
+struct Synced {
+    std::string path;
+    std::string bytes;
+};
+std::vector<Synced>& synced() {
+    static std::vector<Synced> seen;
+    return seen;
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const auto real =
+        reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
+    unsigned mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, unsigned);
+        va_end(args);
+    }
+    auto refused = refusedOpens().find(path);
+    if (refused != refusedOpens().end()) {
+        errno = refused->second;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (!ec) synced().push_back({target.string(), velmora::tables::testing::readBytes(target)});
+    return real(fd);
+}
 
 namespace velmora::tables {
 namespace {
@@ -56,28 +117,38 @@ TEST(FileLayerTest, NamesMatchWithoutRegardToCase) {
 TEST(FileLayerTest, OsCodesOfFailedOpens) {
     ScratchDir dir;
     testing::writeBytes(dir.file("t.dbf"), "x");
-    testing::writeBytes(dir.file("ro.dbf"), "x");
-    ::chmod(dir.file("ro.dbf").c_str(), 0444);
+    for (const char* name : {"denied.dbf", "notmine.dbf", "readonlyfs.dbf"})
+        testing::writeBytes(dir.file(name), "x");
     ::mkdir(dir.file("sub").c_str(), 0755);
+    // The errors of a file without the permission asked for, of a file owned by another user,
+    // and of a read-only file system.
+    refusedOpens() = {{dir.file("denied.dbf"), EACCES},
+                      {dir.file("notmine.dbf"), EPERM},
+                      {dir.file("readonlyfs.dbf"), EROFS}};
     struct Case {
         std::string path;
         OpenMode mode;
         int code;
     };
-    std::vector<Case> cases = {
+    const Case cases[] = {
         {dir.file("missing.dbf"), OpenMode::ReadWriteExclusive, 2},
         {dir.file("nofolder/t.dbf"), OpenMode::ReadWriteExclusive, 3},
         {dir.file("nofolder/t.dbf"), OpenMode::CreateExclusive, 3},
         {dir.file("sub"), OpenMode::ReadWriteExclusive, 32},
+        {dir.file("denied.dbf"), OpenMode::ReadWriteExclusive, 32},
+        {dir.file("DENIED.DBF"), OpenMode::ReadShared, 32},
+        {dir.file("notmine.dbf"), OpenMode::ReadWriteExclusive, 32},
+        {dir.file("readonlyfs.dbf"), OpenMode::CreateExclusive, 32},
     };
-    if (::geteuid() != 0)  // root may write a read-only file
-        cases.push_back({dir.file("ro.dbf"), OpenMode::ReadWriteExclusive, 32});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         int code = -1;
         EXPECT_EQ(io::fileSystem().open(c.path, c.mode, &code), nullptr);
         EXPECT_EQ(code, c.code);
     }
+    refusedOpens().clear();
+    EXPECT_NE(io::fileSystem().open(dir.file("denied.dbf"), OpenMode::ReadWriteExclusive, nullptr),
+              nullptr);  // the refusal was the seam's, the file itself is fine
 }
 
 TEST(FileLayerTest, SecondOpenInThisProcessIsRefusedUntilClosed) {
@@ -113,6 +184,33 @@ TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
     r2.reset();
     EXPECT_NE(io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadWriteExclusive, &code),
               nullptr);
+}
+
+// A hard commit (the default) at the close takes the table and its index bag to the disk, each
+// synced after its last write: what fsync saw is what the files hold once they are closed.
+TEST(FileLayerTest, TheCommitAtTheCloseSyncsTheTableAndItsBagAsTheyAreLeft) {
+    testing::resetEngine();
+    installIndexLayer();
+    ScratchDir dir;
+    testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
+    testing::ErrorWatch watch;
+    ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
+    ORDCREATE(rt::Value(dir.file("ARQ")), rt::Value("NOME"), rt::Value("nome"));
+    synced().clear();
+    DBAPPEND();
+    assignField("NOME", rt::Value("synced"));
+    DBCLOSEALL();
+    for (const char* name : {"ARQ.DBF", "ARQ.cdx"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::filesystem::canonical(dir.file(name)).string();
+        const Synced* last = nullptr;
+        for (const Synced& s : synced())
+            if (s.path == path) last = &s;
+        ASSERT_NE(last, nullptr) << "the commit did not reach fsync";
+        EXPECT_EQ(last->bytes, testing::readBytes(path)) << "written after the sync";
+    }
+    EXPECT_NE(testing::readBytes(dir.file("ARQ.DBF")).find("synced"), std::string::npos);
+    testing::resetEngine();
 }
 
 int runTool(const std::string& args, std::string* out) {

@@ -8,7 +8,11 @@
 #include <filesystem>
 
 #include "kit/facade.h"
+#include "kit/fonts.h"
+#include "kit/geometry.h"
+#include "kit/image_control.h"
 #include "kit/picture_button.h"
+#include "kit/timer_control.h"
 #include "kit/tooltip.h"
 #include "kit/tray.h"
 #include "kit/window.h"
@@ -86,6 +90,52 @@ TEST_F(MainWindowTest, ControlsInCreationOrderWhereTheyStand) {
     auto* slider = static_cast<QSlider*>(widget("slider_1"));
     EXPECT_EQ(slider->minimum(), 0);
     EXPECT_EQ(slider->maximum(), 10);
+}
+
+// The numbers of the definition that the geometry does not show: the marquee timer's interval,
+// the labels' font and colours, the slider's ticks and background, the picture's place.
+TEST_F(MainWindowTest, TimerFontsColoursAndTicksAreTheProgramsOwn) {
+    kit::Window* w = define();
+    auto* timer = dynamic_cast<kit::TimerControl*>(w->control("Timer_Abertura"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(kit::asInt(kit::GETPROPERTY("Form_1X", "Timer_Abertura", "Value")), 100);
+    EXPECT_TRUE(timer->running());  // from the definition on, before the window is shown
+
+    struct LabelLook {
+        const char* name;
+        QColor text, background;
+    };
+    const LabelLook labels[] = {{"LbMucaAtual", QColor(17, 10, 106), QColor(59, 223, 253)},
+                                {"LabelSli", QColor(255, 234, 0), QColor(0, 0, 0)}};
+    for (const LabelLook& l : labels) {
+        SCOPED_TRACE(l.name);
+        QWidget* label = widget(l.name);
+        ASSERT_NE(label, nullptr);
+        const QFont f = label->font();
+        EXPECT_EQ(f.family(), "Arial");
+        EXPECT_EQ(f.pixelSize(), kit::fontPixels(11, kit::screenDpi()));
+        EXPECT_TRUE(f.bold());
+        EXPECT_TRUE(f.italic());
+        EXPECT_FALSE(f.underline());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), l.text);
+        EXPECT_EQ(label->palette().color(QPalette::Window), l.background);
+    }
+
+    auto* slider = static_cast<QSlider*>(widget("slider_1"));
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(slider->tickInterval(), 1);
+    EXPECT_EQ(slider->palette().color(QPalette::Window), QColor(66, 69, 74));
+
+    // "Caratula" (953 by 285) kept in its aspect: 498 by 149 at column 1 of the 500 by 149
+    // control, which stands at column -1, so it covers the window exactly.
+    auto* picture = dynamic_cast<kit::ImageControl*>(w->control("image01"));
+    ASSERT_NE(picture, nullptr);
+    const QImage& image = picture->image();
+    ASSERT_EQ(image.size(), QSize(500, 149));
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(image.pixelColor(0, 74), face);
+    EXPECT_EQ(image.pixelColor(499, 74), face);
 }
 
 TEST_F(MainWindowTest, TooltipsCarryTheTitleAttentionWithTheInformationIcon) {

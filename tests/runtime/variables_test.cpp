@@ -7,6 +7,7 @@
 #include "player/runtime/call_stack.h"
 #include "player/runtime/error.h"
 #include "player/runtime/fields.h"
+#include "tests/support/bounded_retry.h"
 
 namespace velmora::rt {
 namespace {
@@ -142,12 +143,14 @@ TEST_F(VariableStore, AMissingNameRaisesVariableDoesNotExistWithRetry) {
 
     // Told to retry, the read looks again and finds what the handler made meanwhile.
     errors.clear();
-    onError = [](const ErrorRecord&) {
+    velmora::testing::BoundedRetry retry(3);
+    onError = [&retry](const ErrorRecord& e) {
         MVPUBLIC("NOME");
-        return ErrorAnswer::Retry;
+        return retry(e);
     };
     EXPECT_TRUE(readName("NOME").isLogical());
     EXPECT_EQ(errors.size(), 1u);
+    onError = nullptr;
 }
 
 TEST_F(VariableStore, ListingShowsEachNameOnceWithTheVisibleValueInDescendingByteOrder) {

@@ -7,6 +7,7 @@
 #include "player/tables/workarea/alias.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
+#include "tests/support/bounded_retry.h"
 
 namespace velmora::tables {
 namespace {
@@ -154,12 +155,13 @@ TEST_F(AreasTest, OpenErrorsCarryTheNameAsTriedAndTheOsCode) {
     }
     // A retry that finds the file opens it.
     ErrorWatch w(true);
-    w.retries = 1;
-    rt::setErrorHandler([&](const rt::ErrorRecord&) {
+    velmora::testing::BoundedRetry retry(3);
+    rt::setErrorHandler([&](const rt::ErrorRecord& e) {
         testing::makeTable(dir.file("LATE.DBF"), {"NOME:C:3"});
-        return rt::ErrorAnswer::Retry;
+        return retry(e);
     });
     EXPECT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("late")));
+    EXPECT_EQ(retry.answered(), 1);
 }
 
 TEST_F(AreasTest, SecondOpenInThisProcessFailsQuietlyWith32) {
