@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Runs every test of a build folder with CTest, then checks what did not run:
-#   run_tests.sh BUILD_DIR
+#   run_tests.sh BUILD_DIR [CTEST_ARGUMENTS...]   (-R PATTERN, say, for some of them)
 # A test that skipped (a GoogleTest case's GTEST_SKIP counts) or is disabled fails the run unless
 # tests/allowed_skips.txt allows it in this kind of build (plain, or sanitize when the folder was
 # configured with VELMORA_SANITIZE). The output of every test that did not run is printed, so the
 # log shows the reason of each skip. Exits 1 when a test failed or skipped without leave.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
-dir=$1
-results="$root/$dir/test_results.xml"
+dir=$(cd "$1" && pwd)  # BUILD_DIR: from the repository's root, or absolute
+shift
+results="$dir/test_results.xml"
 rm -f "$results"
 
 status=0
-(cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit "$results") ||
+(cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit "$results" "$@") ||
   status=1
 [ -f "$results" ] || { echo "no test results in $results" >&2; exit 1; }
 
