@@ -64,7 +64,10 @@ start_session() {
     i=0
     while [ ! -e "/tmp/.X11-unix/X$n" ]; do
         i=$((i + 1))
-        if [ $i -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        if ! kill -0 "$xvfb" 2>/dev/null; then
+            not_started="Xvfb ended without starting on $display"
+            return 1
+        elif [ $i -gt 100 ]; then
             not_started="Xvfb did not start on $display within 10 seconds"
             return 1
         fi
