@@ -9,8 +9,6 @@ namespace velmora::tables::cdx {
 
 PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)) {
     size_ = file_->size();
-    // Most of a bag's writes rewrite pages already in the file.
-    file_->mapWritesInPlace();
 }
 
 PageFile::~PageFile() {

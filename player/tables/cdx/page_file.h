@@ -15,13 +15,11 @@
 // taken before); otherwise the list is damaged (Corrupt), so it can never hand out a page that is
 // in use.
 //
-// Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
+// Pages read are kept in a cache (up to 1 MB; a page leaves it for each page that comes in): the
 // bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
 // held back (up to 2,048 page writes) and go to the file in runs of adjacent pages (at most 64 KB
 // a write), in offset order, when the hold is full, before a header is read or written, at the
-// end of every write section (writeFreeList), at sync and when the file is closed. The file
-// layer is asked to map the file for its writes (io::File::mapWritesInPlace): pages inside the
-// file then go in by a copy to the mapping, the ones past its end by a system call. A held page
+// end of every write section (writeFreeList), at sync and when the file is closed. A held page
 // that cannot be written whole is the fault 1011 all the same, at the write.
 #pragma once
 
@@ -107,7 +105,7 @@ class PageFile {
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kSpareBuffers = 64;
     std::vector<PageBytes> spare_;
-    static constexpr size_t kCachePages = 16384;
+    static constexpr size_t kCachePages = 2048;
     std::unordered_map<uint32_t, PageBytes> cache_;
     void remember(uint32_t offset, PageBytes page);
     uint64_t size_ = 0;
