@@ -1,5 +1,6 @@
 #include "bench/common/bench_common.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -44,11 +47,18 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-Options parseOptions(int argc, char** argv, std::vector<uint32_t> defaultSizes, const char* usage) {
+Options parseOptions(int argc, char** argv, std::vector<uint32_t> defaultSizes, const char* usage,
+                     bool withLibraries,
+                     std::vector<std::pair<uint32_t, uint32_t>> defaultIntoLibraries) {
     Options o;
     auto fail = [&] {
         std::fprintf(stderr, "usage: %s\n", usage);
         std::exit(2);
+    };
+    auto count = [&](const char* from, char** end) {
+        unsigned long n = std::strtoul(from, end, 10);
+        if (*end == from || n < 1 || n > 10000000) fail();
+        return static_cast<uint32_t>(n);
     };
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -60,12 +70,21 @@ Options parseOptions(int argc, char** argv, std::vector<uint32_t> defaultSizes, 
         } else if (std::strncmp(a, "--dir=", 6) == 0 && a[6] != '\0') {
             o.dir = a + 6;
         } else {
-            unsigned long n = std::strtoul(a, &end, 10);
-            if (end == a || *end != '\0' || n < 1 || n > 10000000) fail();
-            o.sizes.push_back(static_cast<uint32_t>(n));
+            o.sizes.push_back(count(a, &end));
+            uint32_t library = 0;
+            if (withLibraries && *end == '+') library = count(end + 1, &end);
+            if (*end != '\0') fail();
+            o.libraries.push_back(library);
         }
     }
-    if (o.sizes.empty()) o.sizes = std::move(defaultSizes);
+    if (o.sizes.empty()) {
+        o.sizes = std::move(defaultSizes);
+        o.libraries.assign(o.sizes.size(), 0);
+        for (const auto& [n, library] : defaultIntoLibraries) {
+            o.sizes.push_back(n);
+            o.libraries.push_back(library);
+        }
+    }
     return o;
 }
 
@@ -116,6 +135,34 @@ double peakMemoryMiB() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
     return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void resetPeakMemory() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+namespace {
+
+// A line "<name>: <n> kB" of /proc/self/status, in MiB; 0 when it is missing.
+double statusMiB(const char* name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(name);
+    while (std::getline(in, line))
+        if (line.compare(0, n, name) == 0 && line.size() > n && line[n] == ':')
+            return std::strtod(line.c_str() + n + 1, nullptr) / 1024.0;
+    return 0;
+}
+
+}  // namespace
+
+double peakMemorySinceResetMiB() {
+    return statusMiB("VmHWM");
+}
+
+double residentMemoryMiB() {
+    return statusMiB("VmRSS");
 }
 
 }  // namespace velmora::bench

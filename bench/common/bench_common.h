@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::bench {
@@ -25,12 +26,18 @@ double secondsSince(std::chrono::steady_clock::time_point t0);
 
 struct Options {
     std::vector<uint32_t> sizes;
+    // For each size, the records already in the table when it starts (N+M on the command line:
+    // N records into a library of M); 0 for an empty table.
+    std::vector<uint32_t> libraries;
     int samples = 0;  // 0: samplesFor's default for each size
     std::string dir;  // where the files go; empty: the system's temporary folder
 };
 
-// [--samples=K] [--dir=PATH] [N ...]; exits with the usage on anything else.
-Options parseOptions(int argc, char** argv, std::vector<uint32_t> defaultSizes, const char* usage);
+// [--samples=K] [--dir=PATH] [N ...], with N+M allowed where withLibraries; exits with the usage
+// on anything else. The defaults are sizes from empty, then the sizes into libraries.
+Options parseOptions(int argc, char** argv, std::vector<uint32_t> defaultSizes, const char* usage,
+                     bool withLibraries = false,
+                     std::vector<std::pair<uint32_t, uint32_t>> defaultIntoLibraries = {});
 
 // The samples taken of each figure at size n: the option's count, or by default 21 below
 // 100,000 records (where one sample takes milliseconds and the load of the machine shows most)
@@ -69,5 +76,12 @@ void printFigure(const char* label, const Samples& s, uint32_t n, const char* ba
 
 // The process's peak resident memory so far, in MiB.
 double peakMemoryMiB();
+
+// Starts a new peak: the heap's free room is given back to the system first, so that a figure
+// does not inherit what the one before it left, and the peak is set to the memory now resident.
+void resetPeakMemory();
+// The peak resident memory since the last resetPeakMemory(), and the memory resident now, in MiB.
+double peakMemorySinceResetMiB();
+double residentMemoryMiB();
 
 }  // namespace velmora::bench

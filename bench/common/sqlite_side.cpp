@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bench/common/bench_common.h"
-#include "player/tables/cdx/key.h"
-
 namespace velmora::bench {
 
 sqlite3* openFreshDatabase(const std::string& path) {
@@ -35,8 +32,7 @@ void insertKeys(sqlite3* db, const std::vector<std::string>& values) {
         std::exit(1);
     }
     for (const std::string& v : values) {
-        std::string k = tables::cdx::makeKey(v, kKey, ' ', false);
-        sqlite3_bind_text(ins, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(ins, 1, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
         if (sqlite3_step(ins) != SQLITE_DONE) {
             std::fprintf(stderr, "sqlite: insert: %s\n", sqlite3_errmsg(db));
             std::exit(1);

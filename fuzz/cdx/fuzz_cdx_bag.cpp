@@ -52,6 +52,7 @@ std::string tableBytes() {
     std::string b(kHeaderLength, '\0');
     b[0] = 0x03;
     b[8] = static_cast<char>(kHeaderLength);
+    b[10] = 1 + 10 + 8;  // the record length the columns add up to
     const struct {
         const char* name;
         char type;

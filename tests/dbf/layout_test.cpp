@@ -80,7 +80,8 @@ TEST_F(LayoutTest, WidthsTakenByTypeLetter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.col.type) + " declared " + std::to_string(c.col.width));
         rt::ErrorRecord e;
-        bool ok = open(rawTable(0x03, 97, {c.col, {"B", 'C', 5}}), &e);
+        const int stored = c.width != 0 ? static_cast<int>(1 + c.width + 5) : -1;
+        bool ok = open(rawTable(0x03, 97, {c.col, {"B", 'C', 5}}, "", true, 0, stored), &e);
         ASSERT_EQ(ok, c.width != 0);
         if (ok) {
             ASSERT_EQ(columns().size(), 2u);
@@ -130,7 +131,21 @@ TEST_F(LayoutTest, DamagedHeadersAreRefusedWithTheirErrors) {
     std::vector<RawColumn> wide;
     for (int i = 0; i < 5; ++i)
         wide.push_back({"C" + std::to_string(i), 'C', 0xFF, 0x33});
+    // Widths damaged in a table with records: the columns no longer add up to the record
+    // length, and the first header write would cut the file to whole records of the wrong length.
+    const std::string records = " aaaaaaaaaa bbbbbbbbbb cccccccccc";
+    std::string widthHighByte = rawTable(0x03, 65, {{"NOME", 'C', 10}}, records);
+    widthHighByte[32 + 17] = 1;  // 266 bytes
+    std::string widthGrown = rawTable(0x03, 65, {{"NOME", 'C', 10}}, records);
+    widthGrown[32 + 16] = 40;
+    std::string widthShrunk = rawTable(0x03, 65, {{"NOME", 'C', 10}}, records);
+    widthShrunk[32 + 16] = 4;
     const Case cases[] = {
+        {"a text width grown by its high byte", widthHighByte, 32, false},
+        {"a text width grown", widthGrown, 32, false},
+        {"a text width shrunk", widthShrunk, 32, false},
+        {"a record length of 0", rawTable(0x03, 65, {{"NOME", 'C', 10}}, records, true, 0, 0), 32,
+         false},
         {"empty file", "", 23, true},
         {"header of 31 bytes", good.substr(0, 31), 23, true},
         {"not a table", std::string(200, 'x'), 32, true},
@@ -166,7 +181,7 @@ TEST_F(LayoutTest, DescriptorsEndAtTerminatorOrSlotCount) {
     EXPECT_EQ(columns().size(), 2u);
     DBCLOSEALL();
     // A header length of 64 (one slot) takes only the first column, no terminator needed.
-    b = rawTable(0x03, 97, {{"A", 'C', 3}, {"B", 'C', 4}});
+    b = rawTable(0x03, 97, {{"A", 'C', 3}, {"B", 'C', 4}}, "", true, 0, 4);
     b[8] = 64;
     ASSERT_TRUE(open(b));
     EXPECT_EQ(columns().size(), 1u);
@@ -179,6 +194,20 @@ TEST_F(LayoutTest, SystemColumnsCountInTheRecordButAreNoFields) {
     EXPECT_EQ(currentIndex().host->recordLength(), 12u);
     EXPECT_TRUE(readField("NOME").has_value());
     EXPECT_FALSE(readField("_NULLFLAGS").has_value());
+}
+
+// Records appended after the last header write (the process stopped before closing): the table
+// opens with all of them, and the next header write keeps them.
+TEST_F(LayoutTest, RecordsPastTheStoredCountAreKeptByTheNextHeaderWrite) {
+    const std::string records = " aaaaaaaaaa bbbbbbbbbb cccccccccc";
+    ASSERT_TRUE(open(rawTable(0x03, 65, {{"NOME", 'C', 10}}, records, false, 1)));
+    EXPECT_EQ(RECCOUNT(), 3);
+    DBAPPEND();
+    assignField("NOME", rt::Value("dddddddddd"));
+    DBCLOSEALL();
+    const std::string after = testing::readBytes(dir.file("t.dbf"));
+    EXPECT_EQ(after.substr(65), records + " dddddddddd\x1A");
+    EXPECT_EQ(static_cast<uint8_t>(after[4]), 4);
 }
 
 TEST_F(LayoutTest, RecordCountComesFromTheFileSize) {

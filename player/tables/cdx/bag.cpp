@@ -343,10 +343,10 @@ void Bag::endWrite() {
 }
 
 void Bag::commit() {
-    if (written_) {
-        pages_.sync();
-        written_ = false;
-    }
+    if (!written_) return;
+    // A write the system took but could not put on the disk shows only here.
+    if (!pages_.sync()) rt::unrecoverableFault(1011, "Write in index page failed.");
+    written_ = false;
 }
 
 }  // namespace velmora::tables::cdx

@@ -88,7 +88,8 @@ class Bag {
     void abandonSection();
     // The editor of a tag (or of the directory) for the open section.
     TreeEditor& editor(Tag& tag);
-    // Forces written data to disk when the bag was written since the last commit.
+    // Forces written data to disk when the bag was written since the last commit; a failed
+    // sync is the fault 1011, as a page that cannot be written.
     void commit();
     bool written() const { return written_; }
 

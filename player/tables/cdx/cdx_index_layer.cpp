@@ -319,6 +319,8 @@ void CdxIndexLayer::rebuildEmpty() {
             bags_[i]->rebuild(&source, sort_);
             bags_[i]->endWrite();
         } catch (const BuildAborted&) {
+        } catch (const Corrupt&) {
+            corruption(bags_[i]->fileName());
         }
     }
     pending_.reset();

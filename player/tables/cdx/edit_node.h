@@ -18,7 +18,6 @@
 #include "player/tables/cdx/interior_page.h"
 #include "player/tables/cdx/key.h"
 #include "player/tables/cdx/leaf_codec.h"
-#include "player/tables/cdx/node_pool.h"
 
 namespace velmora::tables::cdx {
 
@@ -36,11 +35,9 @@ struct ChangeReport {
     }
 };
 
-using HeldEntries = std::vector<InteriorEntry, NodeAllocator<InteriorEntry>>;
-using HeldKeys = std::vector<HeldKey, NodeAllocator<HeldKey>>;
+using HeldEntries = std::vector<InteriorEntry>;
+using HeldKeys = std::vector<HeldKey>;
 
-// What a descent reads of every page on its way comes first, in 63 bytes: a deep tree's pages
-// are met one after another, each most likely out of the cache.
 struct EditNode {
     // interior
     HeldEntries entries;
@@ -51,6 +48,7 @@ struct EditNode {
     // index (below M + 1); 0 when it has not been found so.
     uint64_t checkedParent = 0;
     uint64_t lastUse = 0;  // the editor's release count when the page was last used
+    size_t counted = 0;    // the memory the editor counted for the page at its last release
     uint32_t offset = 0;
     uint16_t checkedIndex = 0;
     bool leaf : 1 = false;
@@ -64,10 +62,6 @@ struct EditNode {
     LeafParams params;
     int32_t used = 0;
     HeldKeys keys;
-
-    // Held pages live in the node pool (cdx/node_pool.h).
-    static void* operator new(size_t size) { return allocateNode(size); }
-    static void operator delete(void* block, size_t size) { freeNode(block, size); }
 
     size_t count() const { return leaf ? keys.size() : entries.size(); }
     int32_t freeBytes() const { return static_cast<int32_t>(kLeafSpace) - used; }

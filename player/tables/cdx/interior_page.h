@@ -13,9 +13,7 @@
 
 namespace velmora::tables::cdx {
 
-// In memory the child comes first and every entry starts on a cache line: a descent finds the
-// child, the record number and the key's first bytes in one line.
-struct alignas(64) InteriorEntry {
+struct InteriorEntry {
     uint32_t child = 0;
     uint32_t recno = 0;
     SlotKey key;  // L bytes

@@ -9,7 +9,6 @@
 
 #include "player/runtime/error.h"
 #include "player/tables/cdx/leaf_codec.h"
-#include "player/tables/cdx/node_pool.h"
 #include "player/tables/io/file.h"
 
 namespace velmora::tables::cdx {
@@ -18,8 +17,6 @@ namespace {
 
 // Bytes of a spilled run gathered for one write.
 constexpr size_t kSpillBlockBytes = 64 * 1024;
-// Run memory from this size on is mapped with its pages present at once.
-constexpr size_t kMappedRunBytes = 256 * 1024;
 // The largest block a spilled run is read back through at the merge.
 constexpr size_t kMergeBlockBytes = 64 * 1024;
 
@@ -133,26 +130,8 @@ KeySorter::KeySorter(uint32_t keyLength, uint64_t expected, SortOptions options)
       recordSize_(keyLength + 4),
       runSize_(options.runSize != 0 ? options.runSize : defaultRunSize(expected, keyLength)),
       options_(std::move(options)) {
-    buffer_.allocate(static_cast<size_t>(runSize_) * recordSize_);  // one run of pairs
+    buffer_.resize(static_cast<size_t>(runSize_) * recordSize_);
     order_.reserve(runSize_);
-}
-
-void KeySorter::RunMemory::allocate(size_t bytes) {
-    if (bytes >= kMappedRunBytes) {
-        if (void* p = mapHugePages(bytes)) {
-            data_ = static_cast<char*>(p);
-            size_ = bytes;
-            mapped_ = true;
-            return;
-        }
-    }
-    heap_.resize(bytes);
-    data_ = heap_.data();
-    size_ = bytes;
-}
-
-KeySorter::RunMemory::~RunMemory() {
-    if (mapped_) unmapHugePages(data_, size_);
 }
 
 KeySorter::~KeySorter() = default;

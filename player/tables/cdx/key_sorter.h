@@ -60,25 +60,7 @@ class KeySorter {
     uint32_t recordSize_;
     uint32_t runSize_;
     SortOptions options_;
-    // Memory for one run, zeros at first: when it is large, mapped in whole 2 MB spans aligned
-    // to them, which the kernel is asked to back with huge pages (a fault a span instead of one
-    // a page), else from the heap.
-    class RunMemory {
-      public:
-        RunMemory() = default;
-        ~RunMemory();
-        RunMemory(const RunMemory&) = delete;
-        RunMemory& operator=(const RunMemory&) = delete;
-        void allocate(size_t bytes);
-        char* data() { return data_; }
-
-      private:
-        char* data_ = nullptr;
-        size_t size_ = 0;
-        bool mapped_ = false;
-        std::vector<char> heap_;
-    };
-    RunMemory buffer_;
+    std::vector<char> buffer_;     // one run of pairs
     std::vector<char> spillBuf_;   // a block of a run being written             // the current run,
                                    // recordSize_ bytes per pair
     std::vector<uint32_t> order_;  // sorted positions within buffer_

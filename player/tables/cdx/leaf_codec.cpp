@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "player/tables/cdx/corrupt.h"
 
@@ -47,43 +44,8 @@ LeafParams widenFor(LeafParams p, uint32_t maxRecno) {
 }
 
 uint32_t trailCount(std::string_view key, char pad) {
-    // From the end, 32 and then 16 bytes at a time where the processor compares 16 at once,
-    // then eight at a time; the block holding the last byte that is not pad tells its place.
-    const char* b = key.data();
     size_t end = key.size();
-#if defined(__SSE2__)
-    const __m128i pads16 = _mm_set1_epi8(pad);
-    auto padMask = [&](size_t at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, pads16)));
-    };
-    while (end >= 32) {
-        const uint32_t notPad = ~(padMask(end - 32) | padMask(end - 16) << 16);
-        if (notPad != 0)
-            return static_cast<uint32_t>(key.size() - (end - 32 + std::bit_width(notPad)));
-        end -= 32;
-    }
-    while (end >= 16) {
-        const uint32_t notPad = ~padMask(end - 16) & 0xFFFFu;
-        if (notPad != 0)
-            return static_cast<uint32_t>(key.size() - (end - 16 + std::bit_width(notPad)));
-        end -= 16;
-    }
-#endif
-    const uint64_t pads = 0x0101010101010101ull * static_cast<unsigned char>(pad);
-    while (end >= 8) {
-        uint64_t w;
-        std::memcpy(&w, b + end - 8, 8);
-        const uint64_t notPad = w ^ pads;
-        if (notPad != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return static_cast<uint32_t>(key.size() -
-                                             (end - 8 + (std::bit_width(notPad) + 7) / 8));
-            break;
-        }
-        end -= 8;
-    }
-    while (end > 0 && b[end - 1] == pad)
+    while (end > 0 && key[end - 1] == pad)
         --end;
     return static_cast<uint32_t>(key.size() - end);
 }

@@ -9,8 +9,6 @@ namespace velmora::tables::cdx {
 
 PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)) {
     size_ = file_->size();
-    // Most of a bag's writes rewrite pages already in the file.
-    file_->mapWritesInPlace();
 }
 
 PageFile::~PageFile() {
@@ -52,9 +50,12 @@ void PageFile::flush() {
             start = offset;
         }
         run += page;
-        // The editors hold what they wrote unpacked: a copy kept here would seldom be read.
-        // What the cache held of the page before is now out of date.
-        if (!cache_.empty()) cache_.erase(offset);
+        // A page the cache holds gets its new bytes: an editor that dropped the page it held
+        // unpacked reads it again from here. Pages never read (a build's) are not added.
+        if (!cache_.empty()) {
+            auto cached = cache_.find(offset);
+            if (cached != cache_.end()) cached->second = page;
+        }
     }
     out();
     for (HeldPage& h : held) {
@@ -123,13 +124,17 @@ void PageFile::writeHeader(uint32_t offset, const std::string& bytes) {
     writeAt(offset, bytes, "Write in index page failed.");
 }
 
-uint32_t PageFile::nextAvailable() {
+uint32_t PageFile::nextAvailable(uint32_t pages) {
     if (!nextKnown_) {
-        next_ = static_cast<uint32_t>((size_ + kPageSize - 1) / kPageSize * kPageSize);
+        next_ = (size_ + kPageSize - 1) / kPageSize * kPageSize;
         nextKnown_ = true;
     }
-    uint32_t p = next_;
-    next_ += kPageSize;
+    // Offsets are 32-bit: a page that would end past 4 GiB could not be named, and its offset
+    // would wrap onto the start of the file. Refused before anything of it is written.
+    if (next_ + uint64_t(pages) * kPageSize > kAddressable)
+        rt::unrecoverableFault(1011, "Write in index page failed.");
+    const auto p = static_cast<uint32_t>(next_);
+    next_ += uint64_t(pages) * kPageSize;
     return p;
 }
 
@@ -147,7 +152,7 @@ uint32_t PageFile::allocatePage() {
     }
     uint32_t page = 0;
     if (freeHead_ != 0 && takeFromFile(&page)) return page;
-    return nextAvailable();
+    return nextAvailable(1);
 }
 
 bool PageFile::looksFree(uint32_t p, PageBytes* bytes) {
@@ -177,8 +182,7 @@ bool PageFile::takeFromFile(uint32_t* page) {
 }
 
 uint32_t PageFile::allocateHeader() {
-    uint32_t p = nextAvailable();
-    next_ += kPageSize;
+    uint32_t p = nextAvailable(2);
     writeHeader(p, std::string(kHeaderSize, '\0'));
     return p;
 }

@@ -5,7 +5,9 @@
 //
 // Allocation: a page comes from the head of the free-page list when it holds pages, else from
 // the next available page (the file size at first use), which then moves on by 512. Tag
-// headers always take two pages at the next available page, written as zeros at once.
+// headers always take two pages at the next available page, written as zeros at once. Offsets
+// are 32-bit, so the last page a bag can take ends at 4 GiB: a page past it is refused with the
+// fault 1011 before anything is written, as a write that does not fit.
 //
 // The free-page list: the pages freed since the last writeFreeList() are held in memory, newest
 // first, each with the head before it as its successor. When that list is empty, a page is
@@ -15,13 +17,12 @@
 // taken before); otherwise the list is damaged (Corrupt), so it can never hand out a page that is
 // in use.
 //
-// Pages read are kept in a cache (up to 8 MB; a page leaves it for each page that comes in): the
-// bag is used exclusively, so what this file wrote last is what the file holds. Pages written are
+// Pages read are kept in a cache (up to 4 MB; a page leaves it for each page that comes in, and a
+// page written replaces what it held of the page): the bag is used exclusively, so what this file
+// wrote last is what the file holds. Pages written are
 // held back (up to 2,048 page writes) and go to the file in runs of adjacent pages (at most 64 KB
 // a write), in offset order, when the hold is full, before a header is read or written, at the
-// end of every write section (writeFreeList), at sync and when the file is closed. The file
-// layer is asked to map the file for its writes (io::File::mapWritesInPlace): pages inside the
-// file then go in by a copy to the mapping, the ones past its end by a system call. A held page
+// end of every write section (writeFreeList), at sync and when the file is closed. A held page
 // that cannot be written whole is the fault 1011 all the same, at the write.
 #pragma once
 
@@ -91,7 +92,9 @@ class PageFile {
 
   private:
     void writeAt(uint64_t offset, const std::string& bytes, const char* failure);
-    uint32_t nextAvailable();
+    // The first of `pages` adjacent pages at the end. REQUIRES: pages is 1 or 2.
+    uint32_t nextAvailable(uint32_t pages);
+    static constexpr uint64_t kAddressable = uint64_t(1) << 32;
     bool takeFromFile(uint32_t* page);
     bool looksFree(uint32_t page, PageBytes* bytes);
 
@@ -107,13 +110,13 @@ class PageFile {
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kSpareBuffers = 64;
     std::vector<PageBytes> spare_;
-    static constexpr size_t kCachePages = 16384;
+    static constexpr size_t kCachePages = 8192;
     std::unordered_map<uint32_t, PageBytes> cache_;
     void remember(uint32_t offset, PageBytes page);
     uint64_t size_ = 0;
     uint64_t pageWrites_ = 0;
     bool nextKnown_ = false;
-    uint32_t next_ = 0;
+    uint64_t next_ = 0;
     uint32_t freeHead_ = 0;
     bool headChanged_ = false;
     struct Freed {

@@ -107,11 +107,17 @@ Tag* CdxIndexLayer::replaceTag(Bag& bag, bool fresh, const TagSpec& spec) {
             bag.endWrite();
             return &tag;
         } catch (const Corrupt&) {
-            // Damage below the headers (the old tag's pages, the directory, the free-page list):
-            // the bag is laid out anew, every other tag built again from the table.
+        }
+        // Damage below the headers (the old tag's pages, the directory, the free-page list):
+        // the bag is laid out anew, every other tag built again from the table. Damage met
+        // even so is reported, not thrown on out of the recovery.
+        try {
             Tag& tag = bag.rebuildReplacing(spec, &source, sort_);
             bag.endWrite();
             return &tag;
+        } catch (const Corrupt&) {
+            corruption(bag.fileName());
+            return nullptr;
         }
     } catch (const BuildAborted&) {
         // The bag keeps its other tags; the pages taken for the unbuilt tag stay unused.

@@ -56,7 +56,9 @@ void TreeEditor::hold(std::unique_ptr<EditNode> n) {
 }
 
 void TreeEditor::drop(uint32_t offset) {
-    nodes_[offset / kPageSize].reset();
+    std::unique_ptr<EditNode>& n = nodes_[offset / kPageSize];
+    heldBytes_ -= n->counted;
+    n.reset();
     --held_;
 }
 
@@ -293,21 +295,15 @@ void TreeEditor::splitRoot() {
 }
 
 void TreeEditor::evict() {
-    // Every page held is clean here: any of them may go.
-    std::vector<uint64_t> uses;
-    uses.reserve(held_);
+    // Every page held is clean here: any of them may go, the oldest first.
+    std::vector<std::pair<uint64_t, uint32_t>> byUse;
+    byUse.reserve(held_);
     for (const auto& n : nodes_)
-        if (n) uses.push_back(n->lastUse);
-    const size_t count = held_ - kKeptPages * 3 / 4;
-    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(count - 1), uses.end());
-    const uint64_t oldest = uses[count - 1];
-    size_t dropped = 0;
-    for (auto& n : nodes_) {
-        if (n && (n->lastUse < oldest || (n->lastUse == oldest && dropped < count))) {
-            n.reset();
-            --held_;
-            ++dropped;
-        }
+        if (n) byUse.emplace_back(n->lastUse, n->offset);
+    std::sort(byUse.begin(), byUse.end());
+    for (const auto& [use, offset] : byUse) {
+        if (heldBytes_ <= kKeptBytes * 3 / 4) break;
+        drop(offset);
     }
 }
 
@@ -320,6 +316,25 @@ void shrinkIfLoose(List& list) {
 
 }  // namespace
 
+void TreeEditor::write(EditNode& n) {
+    if (n.leaf) {
+        uint16_t attributes = kAttrLeaf | (n.root ? kAttrRoot : 0);
+        auto page = encodeLeaf(n.keys, tag_.keyLength(), tag_.pad(), n.params, attributes, n.left,
+                               n.right, tag_.file().spareBuffer());
+        if (!page) throw std::logic_error("a balanced leaf does not pack");
+        tag_.file().writePage(n.offset, std::move(*page));
+    } else {
+        tag_.file().writePage(
+            n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0, n.left,
+                                     n.right, tag_.file().spareBuffer()));
+    }
+    // Keys and entries are held in large slots: room left over from an overflow or a split is
+    // given back.
+    shrinkIfLoose(n.entries);
+    shrinkIfLoose(n.keys);
+    n.dirty = false;
+}
+
 void TreeEditor::release() {
     bool changed = !unusedOrder_.empty();
     for (EditNode* held : touched_) {
@@ -329,24 +344,14 @@ void TreeEditor::release() {
             drop(n.offset);
             continue;
         }
-        if (!n.dirty) continue;
-        changed = true;
-        if (n.leaf) {
-            uint16_t attributes = kAttrLeaf | (n.root ? kAttrRoot : 0);
-            auto page = encodeLeaf(n.keys, tag_.keyLength(), tag_.pad(), n.params, attributes,
-                                   n.left, n.right, tag_.file().spareBuffer());
-            if (!page) throw std::logic_error("a balanced leaf does not pack");
-            tag_.file().writePage(n.offset, std::move(*page));
-        } else {
-            tag_.file().writePage(
-                n.offset, encodeInterior(n.entries, tag_.keyLength(), n.root ? kAttrRoot : 0,
-                                         n.left, n.right, tag_.file().spareBuffer()));
+        if (n.dirty) {
+            write(n);
+            changed = true;
         }
-        // Keys and entries are held in large slots: room left over from an overflow or a
-        // split is given back.
-        shrinkIfLoose(n.entries);
-        shrinkIfLoose(n.keys);
-        n.dirty = false;
+        const size_t bytes = bytesOf(n);
+        heldBytes_ += bytes;
+        heldBytes_ -= n.counted;
+        n.counted = bytes;
     }
     touched_.clear();
     for (uint32_t offset : unusedOrder_)
@@ -354,7 +359,7 @@ void TreeEditor::release() {
     unusedOrder_.clear();
     // Unchanged pages stay unpacked for the next change, up to a bound.
     ++releases_;
-    if (held_ > kKeptPages) evict();
+    if (heldBytes_ > kKeptBytes) evict();
     if (changed) tag_.changed();
 }
 

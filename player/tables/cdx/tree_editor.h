@@ -41,15 +41,16 @@ class TreeEditor {
 
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
-    // tag's pages while the bag is open), up to kKeptPages: beyond it, those used least recently
-    // are dropped. The bound holds a whole tree of a million 240-byte keys (about 470,000 pages),
-    // so that a change costs one walk of the tree's depth and no reads; unpacked, with keys of
-    // 240 bytes held in 252-byte slots, a million keys take about 450 MB.
+    // tag's pages while the bag is open), up to kKeptBytes of memory: beyond it, those used
+    // least recently are dropped and read again when a change needs them. Unpacked, a leaf of
+    // 240-byte song paths takes about 4 KB (its keys in 252-byte slots), so the bound holds the
+    // upper levels and some 2,000 leaves; an import into a library of 100,000 songs needs no more.
     void release();
     // Drops the held pages unwritten.
     void discard() {
         nodes_.clear();
         held_ = 0;
+        heldBytes_ = 0;
         unusedOrder_.clear();
         touched_.clear();
     }
@@ -148,10 +149,17 @@ class TreeEditor {
     void dealEntries(EditNode& parent, size_t firstIndex, const std::vector<EditNode*>& keep,
                      const std::vector<InteriorEntry>& list);
 
-    // Drops the pages used least recently until kKeptPages * 3 / 4 remain.
+    // Packs a changed page and hands it to the page file.
+    void write(EditNode& n);
+    // Drops the pages used least recently until they take at most kKeptBytes * 3 / 4.
     void evict();
+    // The memory a held page takes: the page and the room of its lists.
+    static size_t bytesOf(const EditNode& n) {
+        return sizeof(EditNode) + n.keys.capacity() * sizeof(HeldKey) +
+               n.entries.capacity() * sizeof(InteriorEntry);
+    }
 
-    static constexpr size_t kKeptPages = 1u << 19;
+    static constexpr size_t kKeptBytes = size_t(8) << 20;
     static constexpr size_t kPrefetchedChildren = 4;
     Tag& tag_;
     LeafMath math_;
@@ -160,6 +168,8 @@ class TreeEditor {
     // the highest held, empty where the page is not held.
     std::vector<std::unique_ptr<EditNode>> nodes_;
     size_t held_ = 0;
+    // What the held pages took when each was last released (EditNode::counted), summed.
+    size_t heldBytes_ = 0;
     EditNode* find(uint32_t offset) const {
         const size_t i = offset / kPageSize;
         return offset % kPageSize == 0 && i < nodes_.size() ? nodes_[i].get() : nullptr;

@@ -66,6 +66,9 @@ std::unique_ptr<TableFile> TableFile::read(std::unique_ptr<io::File> file, std::
         }
         if (parseDescriptors(area.data(), area.size(), layout) != LayoutFault::None)
             return raiseCorruption(fileName, false);
+        // Columns that do not add up to the stored record length (a damaged width): the first
+        // header write would cut the records to whole records of the wrong length.
+        if (!recordLengthAgrees(layout)) return raiseCorruption(fileName, false);
         return std::nullopt;
     });
     if (!ok) return nullptr;

@@ -203,6 +203,11 @@ LayoutFault parseDescriptors(const uint8_t* bytes, size_t size, TableLayout& out
     return LayoutFault::None;
 }
 
+bool recordLengthAgrees(const TableLayout& layout) {
+    const uint32_t stored = layout.header[10] | uint32_t(layout.header[11]) << 8;
+    return stored == layout.recordLength;
+}
+
 uint32_t recordCountFromSize(uint64_t fileSize, const TableLayout& layout) {
     if (fileSize <= layout.headerLength || layout.recordLength == 0) return 0;
     const uint64_t n = (fileSize - layout.headerLength) / layout.recordLength;

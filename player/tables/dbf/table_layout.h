@@ -10,7 +10,8 @@
 //     1    3  date of the last header write: year - 1900 (low 8 bits), month, day
 //     4    4  record count (not trusted on open: the count comes from the file size)
 //     8    2  header length = file offset of record 1
-//    10    2  record length (not trusted on open: derived from the columns)
+//    10    2  record length: must equal the one derived from the columns, else the table is
+//             refused (a header write would cut its records to whole records of another length)
 //    12   16  reserved, kept as read
 //    28    1  flags: 0x01 production index, 0x02 memo file (extended-format tables only)
 //    29    1  code-page mark, kept as read
@@ -89,6 +90,10 @@ size_t descriptorSlots(const TableLayout& layout);
 // Takes the descriptors (`size` bytes from offset 32) up to the terminator or the slot count,
 // deriving widths, offsets and the record length.
 LayoutFault parseDescriptors(const uint8_t* bytes, size_t size, TableLayout& out);
+
+// Whether the record length stored in the header (bytes 10-11) is the one the columns add up
+// to. REQUIRES: the descriptors parsed.
+bool recordLengthAgrees(const TableLayout& layout);
 
 // The name rule: skip leading blanks, tabs, CR and LF, upper-case a to z, drop trailing blanks.
 std::string columnName(const uint8_t* descriptor);

@@ -27,10 +27,6 @@ class File {
     // Bytes written at offset; fewer than n means the write failed.
     virtual size_t write(uint64_t offset, const void* buf, size_t n) = 0;
     virtual uint64_t size() = 0;
-    // Asks that later writes inside the file's size go through a shared mapping of the file
-    // (io/mapped_writes.h): the same bytes in the same place, without a system call each. A file
-    // layer without mappings ignores it.
-    virtual void mapWritesInPlace() {}
     virtual bool truncate(uint64_t length) = 0;
     // Flushes the operating system's buffers of this file to disk.
     virtual bool sync() = 0;

@@ -15,7 +15,6 @@
 #include "paths/file_names.h"
 #include "paths/os_code.h"
 #include "paths/resolve.h"
-#include "player/tables/io/mapped_writes.h"
 
 namespace velmora::tables::io {
 
@@ -61,7 +60,6 @@ class PosixFile final : public File {
     PosixFile(int fd, std::string path, OpenRegistry::Key key)
         : fd_(fd), path_(std::move(path)), key_(key) {}
     ~PosixFile() override {
-        mapped_.reset();
         ::flock(fd_, LOCK_UN);
         ::close(fd_);
         registry().release(key_);
@@ -75,32 +73,10 @@ class PosixFile final : public File {
     }
 
     size_t write(uint64_t offset, const void* buf, size_t n) override {
-        if (mapped_ && offset < end_) {
-            // What lies inside the file goes through the mapping, the rest with a system call.
-            const size_t inside = static_cast<size_t>(std::min<uint64_t>(n, end_ - offset));
-            bool failed = false;
-            if (mapped_->write(offset, buf, inside, end_, &failed)) {
-                if (inside == n) return n;
-                return inside +
-                       write(offset + inside, static_cast<const char*>(buf) + inside, n - inside);
-            }
-            if (failed) {
-                lastOsCode_ = EIO;
-                return 0;
-            }
-        }
-        size_t done = repeat(n, [&](size_t done) {
+        return repeat(n, [&](size_t done) {
             return ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done,
                             static_cast<off_t>(offset + done));
         });
-        if (done > 0) end_ = std::max(end_, offset + done);
-        return done;
-    }
-
-    void mapWritesInPlace() override {
-        if (mapped_) return;
-        end_ = size();
-        mapped_ = std::make_unique<MappedWrites>(fd_);
     }
 
     uint64_t size() override {
@@ -110,10 +86,7 @@ class PosixFile final : public File {
     }
 
     bool truncate(uint64_t length) override {
-        if (::ftruncate(fd_, static_cast<off_t>(length)) == 0) {
-            end_ = length;
-            return true;
-        }
+        if (::ftruncate(fd_, static_cast<off_t>(length)) == 0) return true;
         lastOsCode_ = errno;
         return false;
     }
@@ -151,9 +124,6 @@ class PosixFile final : public File {
     int fd_;
     std::string path_;
     OpenRegistry::Key key_;
-    // With writes mapped: the file's size as this file's own writes left it.
-    std::unique_ptr<MappedWrites> mapped_;
-    uint64_t end_ = 0;
     int lastOsCode_ = 0;
 };
 

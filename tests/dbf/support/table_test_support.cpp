@@ -71,7 +71,8 @@ void makeTable(const std::string& path, const std::vector<std::string>& columns)
 }
 
 std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<RawColumn>& columns,
-                     const std::string& records, bool endByte, uint32_t storedCount) {
+                     const std::string& records, bool endByte, uint32_t storedCount,
+                     int recordLength) {
     std::string b(std::max<size_t>(headerLength, 32 + columns.size() * 32 + 1), '\0');
     b[0] = static_cast<char>(version);
     b[1] = 124;
@@ -81,6 +82,13 @@ std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<R
         b[4 + i] = static_cast<char>(storedCount >> (8 * i));
     b[8] = static_cast<char>(headerLength & 0xFF);
     b[9] = static_cast<char>(headerLength >> 8);
+    if (recordLength < 0) {
+        recordLength = 1;
+        for (const RawColumn& c : columns)
+            recordLength += c.width;
+    }
+    b[10] = static_cast<char>(recordLength & 0xFF);
+    b[11] = static_cast<char>(recordLength >> 8);
     for (size_t i = 0; i < columns.size(); ++i) {
         char* d = &b[32 + i * 32];
         const RawColumn& c = columns[i];

@@ -63,9 +63,11 @@ struct RawColumn {
     uint8_t decimals = 0;
     uint8_t flags = 0;
 };
+// The header's record length is `recordLength`, or 1 + the declared widths when it is -1 (the
+// length the engine derives, but where it takes a width other than the one declared).
 std::string rawTable(uint8_t version, uint16_t headerLength, const std::vector<RawColumn>& columns,
-                     const std::string& records = "", bool endByte = true,
-                     uint32_t storedCount = 0);
+                     const std::string& records = "", bool endByte = true, uint32_t storedCount = 0,
+                     int recordLength = -1);
 
 // Runs a command line as another process: its exit status (-1 when it did not exit) and, in
 // *output, what it wrote to standard output and standard error.

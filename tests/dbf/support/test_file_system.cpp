@@ -96,7 +96,9 @@ size_t TestFileSystem::writeThrough(File& f, uint64_t offset, const void* buf, s
 
 bool TestFileSystem::syncThrough(File& f) {
     ++syncs_;
-    if (failSync_) return false;
+    if (failSync_ &&
+        (failSyncLeaf_.empty() || paths::equalsNoCase(paths::nameOf(f.path()), failSyncLeaf_)))
+        return false;
     return f.sync();
 }
 

@@ -5,7 +5,7 @@
 // `failWrite(n, how)` makes the n-th write fail: Fail writes nothing, Short writes half of the
 // bytes (at least one fewer than asked) and reports that. Each write after the failing one also
 // fails while `sticky` is set (a full disk), else it passes. Opens can be refused with a chosen
-// code, syncs can fail.
+// code, syncs can fail (of every file or of one).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,11 @@ class TestFileSystem final : public FileSystem {
     // REQUIRES: n >= 1. 0 turns the fault off.
     void failWrite(uint64_t n, WriteFault how = WriteFault::Fail, bool sticky = false);
     void refuseOpen(const std::string& leafName, int osCode);  // "" turns it off
-    void failSync(bool on) { failSync_ = on; }
+    // Syncs fail: of every file, or of the files whose leaf name is `leafName` only.
+    void failSync(bool on, const std::string& leafName = "") {
+        failSync_ = on;
+        failSyncLeaf_ = leafName;
+    }
 
     uint64_t writes() const { return writes_; }
     uint64_t syncs() const { return syncs_; }
@@ -48,6 +52,7 @@ class TestFileSystem final : public FileSystem {
     bool sticky_ = false;
     bool hit_ = false;
     bool failSync_ = false;
+    std::string failSyncLeaf_;
     std::string refusedLeaf_;
     int refusedCode_ = 0;
 };
