@@ -138,7 +138,12 @@ KeySorter::KeySorter(uint32_t keyLength, uint64_t expected, SortOptions options)
 }
 
 void KeySorter::RunMemory::allocate(size_t bytes) {
-    if (bytes >= kMappedRunBytes) {
+#if defined(VELMORA_ADDRESS_SANITIZER)
+    constexpr bool kMapRuns = false;
+#else
+    constexpr bool kMapRuns = true;
+#endif
+    if (kMapRuns && bytes >= kMappedRunBytes) {
         if (void* p = mapHugePages(bytes)) {
             data_ = static_cast<char*>(p);
             size_ = bytes;

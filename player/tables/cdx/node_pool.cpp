@@ -51,7 +51,7 @@ constexpr std::align_val_t kLine{64};
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMORA_ADDRESS_SANITIZER)
 
 void* allocateNode(size_t size) {
     return ::operator new(size, kLine);

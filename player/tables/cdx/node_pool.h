@@ -14,6 +14,16 @@
 
 #include <cstddef>
 
+// Builds with AddressSanitizer (GCC says so with a macro, clang with a feature test) take every
+// block and the sorter's runs from the ordinary heap, so that its checks see them.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace velmora::tables::cdx {
 
 // Anonymous memory of `bytes` rounded up to whole 2 MB spans, aligned to them and advised for
