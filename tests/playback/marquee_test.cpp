@@ -200,7 +200,9 @@ TEST_F(Marquee, CountersFromTheSettingsFileAreCheckedBeforeUse) {
         rt::resetVariables();
         host_->boxes.clear();
         rt::installErrorStop();  // the first error of each run shows its box
-        std::ofstream("TARVE3.MEM", std::ios::binary)
+        for (const char* old : {"TARVE3.MEM", "TARVE3.mem"})
+            std::filesystem::remove(old);
+        std::ofstream("TARVE3.mem", std::ios::binary)
             << std::string("FICHNEW") + std::string(4, '\0') + "\xC3" + std::string(4, '\0') +
                    "\x1B" + std::string(15, '\0') + kTitle + std::string(1, '\0') +
                    numberRecord(c.name, c.value) + "\x1A";

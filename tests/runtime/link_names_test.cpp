@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "paths/letter_case.h"
 #include "player/commands/song_tables.h"
 #include "player/commands/start_up.h"
 #include "player/runtime/error_stop.h"
@@ -55,9 +56,19 @@ bool isLink(const fs::path& p) {
     struct stat st;
     return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
-bool isPlainFile(const fs::path& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+// True when the folder's only entry of that name, in any letter case, is a plain file.
+bool onlyPlainFileNamed(const fs::path& folder, const std::string& name) {
+    int plain = 0, other = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (!paths::equalsNoCase(e.path().filename().string(), name)) continue;
+        struct stat st;
+        (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) ? plain : other)++;
+    }
+    return plain == 1 && other == 0;
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class LinkedNames : public ::testing::TestWithParam<Case> {
@@ -150,11 +161,14 @@ TEST_P(LinkedNames, TheLinksTargetIsNeverTouched) {
         const int code = run(c.place);
 
         // What the link points to is as it was.
-        if (link == Link::ToFile)
+        if (link == Link::ToFile) {
             EXPECT_EQ(readBytes(target), precious);
-        else
+        } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-        if (link == Link::Loop) EXPECT_TRUE(isLink(folder / "other"));
+        }
+        if (link == Link::Loop) {
+            EXPECT_TRUE(isLink(folder / "other"));
+        }
 
         const std::string box = host->boxes.empty() ? "" : host->boxes.back().text;
         switch (c.place) {
@@ -177,7 +191,7 @@ TEST_P(LinkedNames, TheLinksTargetIsNeverTouched) {
                 if (link == Link::ToFile) {
                     // Present: deleted (the link itself), then built anew as a file of its own.
                     EXPECT_EQ(code, -1) << box;
-                    EXPECT_TRUE(isPlainFile(at));
+                    EXPECT_TRUE(onlyPlainFileNamed(folder, c.name));
                 } else {
                     EXPECT_EQ(code, 0);
                     EXPECT_EQ(box.rfind("Error DBFCDX/1006  Create error: ", 0), 0u) << box;
