@@ -5,7 +5,7 @@
 # For each of SIGTERM, SIGINT and SIGHUP: a 10 s song plays on SDL's own (dummy) audio driver, so
 # that SDL has started as it does with a sound card; the signal ends the player within 2 s with
 # exit code 0, as its exit does, and the tables and index files it leaves pass the checkers.
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded.
+# Fails when a tool is missing. Every wait is bounded.
 set -u
 velmora=$1
 dbftool=$2
