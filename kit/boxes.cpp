@@ -60,6 +60,8 @@ BoxAnswer showBox(BoxRequest request) {
     QWidget* parent = request.systemModal || !owner ? nullptr : owner->form();
     QMessageBox box(qtIcon(request.icon), displayText(request.title), displayText(request.text),
                     QMessageBox::NoButton, parent);
+    // The text often holds a file or folder name: shown as the characters it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     if (!request.details.empty()) box.setDetailedText(displayText(request.details));
     if (request.buttons == BoxButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

@@ -34,6 +34,9 @@ class Balloon : public QWidget {
         head->addWidget(title_, 1);
         outer->addLayout(head);
         text_ = new QLabel(this);
+        // Shown as the characters they are, never as markup.
+        title_->setTextFormat(Qt::PlainText);
+        text_->setTextFormat(Qt::PlainText);
         outer->addWidget(text_);
         hideTimer_.setSingleShot(true);
         QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);

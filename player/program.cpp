@@ -4,8 +4,10 @@
 #include <string>
 
 #include "about/about_window.h"
+#include "kit/facade.h"
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
+#include "kit/quit_signals.h"
 #include "library/install.h"
 #include "player/command_hooks.h"
 #include "player/commands/start_up.h"
@@ -62,6 +64,8 @@ int runProgram(int argc, char** argv) {
     answerBoxesWithoutScreen();
     kit::setMediaFactory([] { return media::makeAudioBackend(); });
     installReleaseSteps();
+    // A logout, kill or Ctrl+C ends the program as its exit does: tables closed, exit code 0.
+    kit::watchQuitSignals([] { kit::RELEASEALLWINDOWS(); });
     fillWindowCommands();
     // Tables open with their CDX index layer (the production index, tags, key upkeep).
     tables::installIndexLayer();

@@ -22,7 +22,7 @@ gui=OFF
 table=(
   "fuzz_dbf|fuzz/dbf/corpus|TableFile::readRecord Table::assign Table::append TableFile::writeRecord Table::zap"
   "fuzz_cdx_bag|fuzz/cdx/corpus|TagCursor::next TableFileSource::forEach CdxIndexLayer::createTag TreeEditor::add TreeEditor::remove Bag::rebuild"
-  "memvar_restore_fuzz|fuzz/memvar/corpus|"
+  "memvar_restore_fuzz|fuzz/memvar/corpus|MVRESTORE advanceMarquee"
 )
 if [ "$gui" = ON ]; then
   table+=("fuzz_bmp|fuzz/bmp/corpus|" "mp3_open_fuzz|tests/media/fixtures|")

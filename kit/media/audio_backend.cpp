@@ -10,6 +10,7 @@
 #include "kit/media/audio_device.h"
 #include "kit/media/mp3_source.h"
 #include "kit/media/song_feed.h"
+#include "kit/media/song_path.h"
 #include "kit/media/volume.h"
 #include "paths/resolve.h"
 
@@ -84,7 +85,7 @@ class AudioBackend : public MediaBackend {
         if (path.empty()) return nullptr;
         std::optional<std::string> file = paths::resolve(path, paths::Want::File);
         if (!file) {
-            *why = "the file does not exist";
+            *why = whyNoPlainFile(path);
             return nullptr;
         }
         std::unique_ptr<Mp3Source> source = Mp3Source::openFile(*file, why);

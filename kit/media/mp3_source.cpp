@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "kit/media/song_path.h"
+
 namespace velmora::media {
 
 namespace {
@@ -33,9 +35,10 @@ Mp3Source::~Mp3Source() {
 }
 
 std::unique_ptr<Mp3Source> Mp3Source::openFile(const std::string& path, std::string* why) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe put at the name since it was looked up would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        *why = errno == ENOENT ? "the file does not exist" : std::strerror(errno);
+        *why = whyOpenFailed(errno);
         return nullptr;
     }
     struct stat st;

@@ -12,6 +12,9 @@ class SdlDevice : public AudioDevice {
     explicit SdlDevice(RenderFn render) : render_(std::move(render)) {}
 
     bool open(std::string* why) {
+        // SDL would otherwise take SIGINT and SIGTERM for its own quit event, which nobody reads;
+        // the kit's handling of those signals ends the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             *why = SDL_GetError();
             return false;

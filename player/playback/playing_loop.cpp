@@ -40,13 +40,11 @@ class RunningLoop {
     RunningLoop& operator=(const RunningLoop&) = delete;
 };
 
-long long songLength() {
-    const rt::Value v = rt::readName("NLENGTH");
-    return v.isNumber() ? static_cast<long long>(v.number().value) : 0;
-}
-
+// NLENGTH is compared as the number it is, so a value of any size (a field of that name in the
+// current table, say) needs no conversion; one that is no number counts as 0.
 bool belowLength() {
-    return mediaPosition() < songLength();
+    const rt::Value v = rt::readName("NLENGTH");
+    return v.isNumber() && static_cast<double>(mediaPosition()) < v.number().value;
 }
 
 // The name at the name table's cursor becomes the song text; one marquee step.

@@ -92,15 +92,25 @@ std::optional<std::string> SystemHost::findFile(const std::string& path) {
     return paths::findEntry(path);
 }
 
+// The logs are never written through a symbolic link at their name: a new log is made with
+// O_EXCL and an existing one opened with O_NOFOLLOW, so a link there (dangling or not) is refused
+// and what it points to is left alone.
 std::unique_ptr<LogFile> SystemHost::createFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     return std::make_unique<FdLogFile>(fd);
 }
 
 std::unique_ptr<LogFile> SystemHost::openForAppend(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    // Not blocking, and only a plain file: a pipe of the log's name would hold the stop.
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
     // A log that another program holds locked counts as one that cannot be opened.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

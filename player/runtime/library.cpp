@@ -69,4 +69,22 @@ Value divide(const Value& a, const Value& b) {
     }
 }
 
+std::optional<long long> wholeNumber(const Value& v, int subCode, const char* operation) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    if (v.isNumber()) {
+        const double d = std::trunc(v.number().value);
+        if (d >= -kExact && d <= kExact) return static_cast<long long>(d);  // NaN fails both
+    }
+    argumentError(subCode, operation);
+    return std::nullopt;
+}
+
+std::optional<char> characterAt(const std::string& text, long long position) {
+    LibScope scope("SUBSTR");
+    if (position >= 1 && static_cast<unsigned long long>(position) <= text.size())
+        return text[static_cast<size_t>(position - 1)];
+    argumentError(1110, "SUBSTR");
+    return std::nullopt;
+}
+
 }  // namespace velmora::rt

@@ -2,6 +2,9 @@
 // stack (listed with line 0 in the error stop's chain) and raises its errors through raiseError().
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "player/runtime/value.h"
 
 namespace velmora::rt {
@@ -21,5 +24,16 @@ Value UPPER(const Value& v);
 // a / b. A zero divisor raises BASE/1340 "Zero divisor", which the program's handler lets pass:
 // the result is then 0. Operands that are not numbers raise BASE/1084 "Argument error"; failing, 0.
 Value divide(const Value& a, const Value& b);
+
+// A whole number that a command counts with or indexes by, checked before it is used: a value
+// that is not a number, is not finite, or lies beyond the whole numbers a double holds exactly
+// (2^53 either way, so that adding 1 stays exact) raises BASE/subCode "Argument error" with the
+// operation. The fraction is dropped. Nothing when a handler lets it fail.
+std::optional<long long> wholeNumber(const Value& v, int subCode, const char* operation);
+
+// Character number position (counting from 1) of text, as SUBSTR(text, position, 1) takes it. A
+// position before the first character or past the last raises BASE/1110 "Argument error",
+// operation SUBSTR; nothing when a handler lets it fail.
+std::optional<char> characterAt(const std::string& text, long long position);
 
 }  // namespace velmora::rt

@@ -1,6 +1,7 @@
 // Message boxes: what each box asks for, and the real Yes/No box answering true only for Yes.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,44 @@ TEST_F(BoxesTest, ABoxGoesToTheOwnerItNamesAndShowsItsDetails) {
     QApplication::setActiveWindow(Kit::instance().window("Form_1X")->form());
     Seen gone = show(987654);
     EXPECT_EQ(gone.parent, Kit::instance().window("Form_1X")->form());
+}
+
+// A folder or song name that looks like markup is shown as the characters it is, in the stop box
+// and in the question alike; the title too.
+TEST_F(BoxesTest, MarkupInTheTextIsShownAsItsCharacters) {
+    setBoxAnswerer(nullptr);
+    defineMain();
+    const std::string text =
+        "Can`t open errorlog file /TMP/<h1>BIG<font color=red>SPOOF/ErrorLog.htm";
+    const std::string title = "<b>Error</b>";
+    for (bool question : {false, true}) {
+        QString shown, label, shownTitle;
+        Qt::TextFormat format = Qt::AutoText;
+        std::function<void()> answer = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    shown = box->text();
+                    format = box->textFormat();
+                    shownTitle = box->windowTitle();
+                    // What the label on the screen holds: the same characters, as plain text.
+                    for (QLabel* l : box->findChildren<QLabel*>())
+                        if (l->text() == shown && l->textFormat() == Qt::PlainText)
+                            label = l->text();
+                    box->done(0);
+                    return;
+                }
+            QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(0, answer);
+        if (question)
+            MSGYESNO(text, title);
+        else
+            MSGSTOP(text, title);
+        EXPECT_EQ(shown.toStdString(), text) << question;
+        EXPECT_EQ(format, Qt::PlainText) << question;
+        EXPECT_EQ(label.toStdString(), text) << question;
+        EXPECT_EQ(shownTitle.toStdString(), title) << question;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <ostream>
 
@@ -151,6 +154,41 @@ TEST_P(AudioBackendTest, UnplayablePathsAreReportedAndLeaveLengthAndPositionZero
         EXPECT_EQ(media_->length(), 0);
         EXPECT_EQ(media_->position(), 0);
     }
+}
+
+// A song path whose entry is no plain file is told for what it is, never opened for reading
+// (a pipe would wait for a writer): not a file, cannot be read, or does not exist.
+TEST_P(AudioBackendTest, PathsThatAreNoPlainFileAreToldForWhatTheyAre) {
+    std::string dir = (std::filesystem::temp_directory_path() / "velmora-songs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const std::filesystem::path d(dir);
+    ASSERT_EQ(::mkfifo((d / "pipe.mp3").c_str(), 0600), 0);
+    std::filesystem::create_directory(d / "folder.mp3");
+    std::filesystem::create_symlink("loop_b.mp3", d / "loop_a.mp3");
+    std::filesystem::create_symlink("loop_a.mp3", d / "loop_b.mp3");
+    std::filesystem::create_symlink("nowhere.mp3", d / "dangling.mp3");
+    std::filesystem::create_symlink(d / "pipe.mp3", d / "to_pipe.mp3");
+    const struct {
+        std::string path, why;
+    } cases[] = {
+        {(d / "pipe.mp3").string(), "it is not a file"},
+        {(d / "PIPE.MP3").string(), "it is not a file"},
+        {(d / "to_pipe.mp3").string(), "it is not a file"},
+        {(d / "folder.mp3").string(), "it is not a file"},
+        {"/dev/null", "it is not a file"},
+        {(d / "loop_a.mp3").string(), "it cannot be read"},
+        {(d / "dangling.mp3").string(), "the file does not exist"},
+        {(d / "missing.mp3").string(), "the file does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log_.notices.clear();
+        media_->open(c.path);
+        ASSERT_EQ(log_.notices.size(), 1u);
+        EXPECT_EQ(log_.notices[0].message, "Cannot play \"" + c.path + "\": " + c.why + ".");
+        EXPECT_EQ(media_->length(), 0);
+    }
+    std::filesystem::remove_all(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AudioBackendTest,

@@ -3,7 +3,9 @@
 // settings file gives no song text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "playback_fixture.h"
 #include "player/tables/memvar/memvar.h"
@@ -149,6 +151,75 @@ TEST_F(Marquee, SettingsFileWithoutTheSongTextStopsTheFirstStep) {
     EXPECT_NE(shown.find("Called from EFEITO_ABERTURA("), std::string::npos);
     std::ifstream log("bin/ErrorLog.htm");
     EXPECT_TRUE(log.good());
+}
+
+// A .MEM record of type number: the name, width 10 and no decimals, the double's 8 bytes.
+std::string numberRecord(const std::string& name, double value) {
+    std::string r = name;
+    r.resize(11, '\0');
+    r += '\xCE';
+    r += std::string(4, '\0');
+    r += '\x0A';
+    r += std::string(15, '\0');
+    r.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return r;
+}
+
+// The settings file can give the marquee's counters any number. One that is not a whole number
+// in range, or a position before the text, stops the first step with the argument error of the
+// operation that would use it, through the error stop: never a conversion without a defined
+// result nor a read before the text.
+TEST_F(Marquee, CountersFromTheSettingsFileAreCheckedBeforeUse) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double two63 = 9223372036854775808.0;
+    const struct {
+        const char* name;
+        double value;
+        const char* error;  // empty: the step goes on
+    } cases[] = {
+        {"NCTEFEITO", -1, "Error BASE/1110  Argument error: SUBSTR"},
+        {"NCTEFEITO", -100000, "Error BASE/1110  Argument error: SUBSTR"},
+        {"NCTEFEITO", std::nan(""), "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", inf, "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", -inf, "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", 1e300, "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", two63, "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", -two63, "Error BASE/1086  Argument error: ++"},
+        {"NCTEFEITO", 1e15, ""},  // past the text: a switch step
+        {"NCTEFEITO", 3.7, ""},   // the whole part counts
+        {"NCT", std::nan(""), "Error BASE/1071  Argument error: =="},
+        {"NCT", inf, "Error BASE/1071  Argument error: =="},
+        {"NCT", 1e300, "Error BASE/1071  Argument error: =="},
+        {"NCT", two63, "Error BASE/1071  Argument error: =="},
+        {"NCT", -5, ""},  // not 1: the title
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+        tables::resetWorkAreasForTests();
+        kit::Kit::instance().reset();
+        rt::resetVariables();
+        host_->boxes.clear();
+        rt::installErrorStop();  // the first error of each run shows its box
+        for (const char* old : {"TARVE3.MEM", "TARVE3.mem"})
+            std::filesystem::remove(old);
+        std::ofstream("TARVE3.mem", std::ios::binary)
+            << std::string("FICHNEW") + std::string(4, '\0') + "\xC3" + std::string(4, '\0') +
+                   "\x1B" + std::string(15, '\0') + kTitle + std::string(1, '\0') +
+                   numberRecord(c.name, c.value) + "\x1A";
+        startPlayer({});
+        try {
+            EFEITO_ABERTURA();
+            EXPECT_STREQ(c.error, "");
+            EXPECT_TRUE(host_->boxes.empty());
+        } catch (const testing::ProcessEnded& e) {
+            EXPECT_EQ(e.code, 0);
+            ASSERT_EQ(host_->boxes.size(), 1u);
+            EXPECT_EQ(host_->boxes[0].first, "Program Error");
+            const std::string& shown = host_->boxes[0].second;
+            EXPECT_EQ(shown.substr(0, shown.find('\r')), c.error);
+            EXPECT_NE(shown.find("Called from EFEITO_ABERTURA("), std::string::npos);
+        }
+    }
 }
 
 TEST_F(Marquee, AboutOneCharacterPerPollWhileASongPlays) {

@@ -46,7 +46,8 @@ bool ORDCONDSET(const std::vector<rt::Value>& args) {
     cdx::PendingCondition c;
     c.condition = textOr(arg(1));
     c.all = flag(3, true);
-    if (arg(7).isNumber() && arg(7).number().value > 0)
+    // Only a record number that a table can hold is taken (NaN fails the test too).
+    if (arg(7).isNumber() && arg(7).number().value > 0 && arg(7).number().value < 4294967296.0)
         c.startRecord = static_cast<uint32_t>(arg(7).number().value);
     c.descending = flag(11, false);
     c.additive = flag(13, false);

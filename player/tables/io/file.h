@@ -40,7 +40,8 @@ class File {
 enum class OpenMode {
     ReadWriteExclusive,  // an existing file, read and write, shared with nobody
     ReadShared,          // an existing file, read only, shared with readers and writers
-    CreateExclusive,     // create or empty, read and write, shared with nobody
+    CreateExclusive,     // create or empty, read and write, shared with nobody; a symbolic link
+                         // at the name is refused (ELOOP, code 40), never followed
 };
 
 class FileSystem {

@@ -127,6 +127,18 @@ class PosixFile final : public File {
     int lastOsCode_ = 0;
 };
 
+// Opens the file that is to be created or emptied, never through a symbolic link at its name: a
+// link there, dangling or not, is refused (ELOOP) and what it points to is left alone. An existing
+// plain file is opened as it is (emptied once locked); a missing one is made new, with O_EXCL, so
+// an entry that appears at the name in between is refused rather than followed.
+int openForCreating(const std::string& target) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) return ::open(target.c_str(), flags);
+    if (errno != ENOENT) return -1;
+    return ::open(target.c_str(), flags | O_CREAT | O_EXCL, 0666);
+}
+
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mode, int* osCode) {
@@ -140,13 +152,11 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mo
         *osCode = create ? 3 : paths::osCodeOf(ENOENT, path);
         return nullptr;
     }
-    int flags = O_CLOEXEC;
-    if (create)
-        flags |= O_RDWR | O_CREAT;
-    else
-        flags |= mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR;
     // Not blocking: opening a pipe for reading would wait for a writer.
-    int fd = ::open(target->c_str(), flags | O_NONBLOCK, 0644);
+    int fd = create
+                 ? openForCreating(*target)
+                 : ::open(target->c_str(), O_CLOEXEC | O_NONBLOCK |
+                                               (mode == OpenMode::ReadShared ? O_RDONLY : O_RDWR));
     if (fd < 0) {
         *osCode = paths::osCodeOf(errno);
         return nullptr;
@@ -189,6 +199,10 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& path, OpenMode mo
 bool PosixFileSystem::remove(const std::string& path) {
     std::optional<std::string> resolved = paths::resolve(path, paths::Want::File);
     if (!resolved) return false;
+    // A symbolic link at the name is removed itself; what it points to is never opened.
+    struct stat link;
+    if (::lstat(resolved->c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return ::unlink(resolved->c_str()) == 0;
     // A file another opener holds stays where it is: one this process holds, or one whose lock
     // another process holds. The lock is kept until the name is gone, so nobody opens it between.
     int fd = ::open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

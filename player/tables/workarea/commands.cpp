@@ -154,8 +154,9 @@ bool DBUSEAREA(bool newArea, const rt::Value& driver, const std::string& name,
 void DBSELECTAREA(const rt::Value& which) {
     rt::LibScope scope("DBSELECTAREA");
     if (which.isNumber()) {
-        long n = static_cast<long>(which.number().value);
-        areas().select(n < 1 || n > 65535 ? 0 : static_cast<int>(n));
+        // Compared as a double first: a number beyond any area (or NaN) selects none.
+        const double n = which.number().value;
+        areas().select(n >= 1 && n < 65536 ? static_cast<int>(n) : 0);
         return;
     }
     if (!which.isText()) return;

@@ -1,11 +1,13 @@
 // The notification-area icon under a real tray host (run by run_under_tray_host.sh): the icon
 // is there right after the main window's definition; a left click or a double click does
 // nothing; the right button opens the menu at the cursor; a highlighted item sets the menu
-// flag and a chosen one runs its action; the release removes the icon.
+// flag and a chosen one runs its action; a balloon shows its title and text as plain text; the
+// release removes the icon.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QSystemTrayIcon>
@@ -78,6 +80,27 @@ TEST(TrayUnderHost, MouseOnTheIconAndTheMenu) {
     EXPECT_EQ(ran, std::vector<std::string>{"&Play     "});
     EXPECT_FALSE(Kit::instance().menuFlag());
     EXPECT_FALSE(tray->menu()->isVisible());
+
+    // A balloon at the icon shows a song path that looks like markup as the characters it is.
+    const std::string text =
+        "Cannot play \"/m/<h1>BIG<font color=red>SPOOF.mp3\": it is not a file.";
+    ASSERT_TRUE(Kit::instance().showBalloon("<b>Player</b>", text));
+    QStringList shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown.clear();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QBalloonTip"))
+                    for (QLabel* l : w->findChildren<QLabel*>())
+                        if (!l->text().isEmpty())
+                            shown << QString::number(l->textFormat()) + " " + l->text();
+            return shown.size() == 2;
+        },
+        3000));
+    EXPECT_EQ(shown.join('|').toStdString(), QString("%1 <b>Player</b>|%1 %2")
+                                                 .arg(int(Qt::PlainText))
+                                                 .arg(QString::fromStdString(text))
+                                                 .toStdString());
 
     DOMETHOD("Form_1X", "Release");
     EXPECT_FALSE(tray->icon()->isVisible());

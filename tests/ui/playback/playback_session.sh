@@ -6,8 +6,9 @@
 #                          songs of $songs (by file name), appended in the order given; the
 #                          program copied to $bin, the button images to $work
 #   start_player           the program started in $work on the silent device (SDL is given an
-#                          audio driver that does not exist); returns once its icon is in the
-#                          notification area and the index files are made
+#                          audio driver that does not exist; $player_audio names another);
+#                          returns once its icon is in the notification area and the index
+#                          files are made
 #   choose_item N          the N-th item of the open menu (counting from 1), by the keyboard,
 #                          with the mouse moved off the menu and the icon first: left resting
 #                          on the icon it would raise the icon's tooltip, which covers the icon
@@ -51,7 +52,7 @@ tables_open() {
 }
 
 start_player() {
-    (cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=no_such_driver exec "$bin/velmora" \
+    (cd "$work" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=${player_audio:-no_such_driver} exec "$bin/velmora" \
         </dev/null >/dev/null 2>"$scratch/stderr.txt") &
     player=$!
     wait_until 300 has_tray_icon || fail "no icon in the notification area"
