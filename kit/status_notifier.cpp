@@ -1,0 +1,19 @@
+#include "kit/status_notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QGuiApplication>
+
+namespace velmora::kit {
+
+bool statusNotifierHostRunning() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "xcb" && !platform.startsWith("wayland")) return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                           "org.kde.StatusNotifierWatcher", bus);
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace velmora::kit
