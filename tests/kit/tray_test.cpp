@@ -1,9 +1,11 @@
-// The notification-area icon's menu, on the offscreen platform (the icon's own mouse events
-// are driven under a real tray host in tests/ui/kit).
+// The notification-area icon's menu and the watch for a notification area, on the offscreen
+// platform (the icon's own mouse events are driven under a real tray host in tests/ui/kit).
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "kit/facade.h"
 #include "kit/tray.h"
@@ -101,6 +103,72 @@ TEST_F(TrayTest, HighlightSetsTheMenuFlagAndAChosenItemRunsFromTheLoop) {
     EXPECT_FALSE(Kit::instance().menuFlag());
     tray->command(12345);  // no such item
     EXPECT_EQ(ran.size(), 1u);
+}
+
+// The watch for a notification area, with the answer of the window system given by the test.
+class AreaWatchTest : public TrayTest {
+  protected:
+    void watch(std::chrono::milliseconds wait) {
+        tray->watchArea({.wait = wait,
+                         .isPresent = [this] { return ++looks > presentAfter; },
+                         .report = [this](const std::string& line) { lines.push_back(line); }});
+    }
+    QWidget* form() const { return Kit::instance().window("Form_1X")->form(); }
+    int looks = 0;
+    int presentAfter = 1000000;  // looks that find no area before one is there
+    std::vector<std::string> lines;
+};
+
+TEST_F(AreaWatchTest, AnAreaFoundWithinTheWaitLeavesTheWindowHidden) {
+    presentAfter = 2;
+    watch(std::chrono::seconds(5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 3000));
+    EXPECT_EQ(lines, std::vector<std::string>{"notification area found (offscreen platform): the "
+                                              "main window starts hidden behind its icon"});
+    EXPECT_EQ(looks, 3);
+    EXPECT_TRUE(form()->isHidden());
+    EXPECT_FALSE(tray->areaMissing());
+    QTest::qWait(300);
+    EXPECT_EQ(looks, 3);  // found: no more looks
+}
+
+TEST_F(AreaWatchTest, WithoutAnAreaTheWindowIsShownInPlaceUntilOneAppears) {
+    form()->move(263, 309);
+    watch(std::chrono::milliseconds(200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->areaMissing(); }, 3000));
+    EXPECT_EQ(lines, std::vector<std::string>{"no notification area (offscreen platform): the main "
+                                              "window stays shown and minimises to the task bar"});
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_FALSE(form()->isMinimized());
+    EXPECT_EQ(form()->pos(), QPoint(263, 309));
+
+    presentAfter = looks;  // an area comes up
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tray->areaMissing(); }, 3000));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              "a notification area has appeared: the main window hides behind its icon again "
+              "when minimised");
+    EXPECT_TRUE(form()->isVisible());
+}
+
+TEST_F(AreaWatchTest, TheWaitIsMeasuredOnTheClockWhileTheThreadIsBusy) {
+    watch(std::chrono::milliseconds(300));
+    // A start step that holds the thread (an index rebuild): the ticks due meanwhile merge into
+    // one, and the first look after it finds the wait over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    QTest::qWait(150);
+    EXPECT_TRUE(tray->areaMissing());
+    EXPECT_EQ(looks, 1);
+}
+
+TEST_F(AreaWatchTest, TheErrorStopEndsTheWatchWithTheWindowLeftHidden) {
+    watch(std::chrono::milliseconds(100));
+    stopTimersAndHotKeys();
+    QTest::qWait(400);
+    EXPECT_EQ(looks, 0);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(form()->isHidden());
+    EXPECT_FALSE(tray->areaMissing());
 }
 
 TEST_F(TrayTest, BalloonFallsBackWithoutANotificationArea) {
