@@ -67,7 +67,7 @@ class TrayIcon {
     // line for the answer at the start and one when an area appears later. Without an area the
     // owner window is shown in its normal state at its place.
     struct AreaWatch {
-        std::chrono::milliseconds wait{1500};
+        std::chrono::milliseconds wait{1000};
         std::function<bool()> isPresent = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
         std::function<void(const std::string& line)> report;
     };
