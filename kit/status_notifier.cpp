@@ -6,7 +6,21 @@
 
 namespace velmora::kit {
 
+namespace {
+
+std::function<bool()>& probe() {
+    static std::function<bool()> p;
+    return p;
+}
+
+}  // namespace
+
+void setStatusNotifierProbe(std::function<bool()> p) {
+    probe() = std::move(p);
+}
+
 bool statusNotifierHostRunning() {
+    if (probe()) return probe()();
     const QString platform = QGuiApplication::platformName();
     if (platform != "xcb" && !platform.startsWith("wayland")) return false;
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -3,11 +3,17 @@
 // docking the icon in an X notification area, and the host shows the icon's menu itself.
 #pragma once
 
+#include <functional>
+
 namespace velmora::kit {
 
 // Asks the session bus the question Qt asks when it makes the first notification-area icon;
 // false on the platforms whose icons never go through D-Bus (offscreen, minimal).
 // REQUIRES: the application exists.
 bool statusNotifierHostRunning();
+
+// A test stands in for the session bus: the probe's answer is taken instead, until an empty
+// probe is installed.
+void setStatusNotifierProbe(std::function<bool()> probe);
 
 }  // namespace velmora::kit

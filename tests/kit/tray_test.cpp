@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "kit/facade.h"
+#include "kit/status_notifier.h"
 #include "kit/tray.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
@@ -103,6 +104,45 @@ TEST_F(TrayTest, HighlightSetsTheMenuFlagAndAChosenItemRunsFromTheLoop) {
     EXPECT_FALSE(Kit::instance().menuFlag());
     tray->command(12345);  // no such item
     EXPECT_EQ(ran.size(), 1u);
+}
+
+// Under a D-Bus notification host (the session bus's answer given by the test).
+class HostMenuTest : public TrayTest {
+  protected:
+    void SetUp() override {
+        setStatusNotifierProbe([] { return true; });
+        TrayTest::SetUp();
+    }
+    void TearDown() override {
+        setStatusNotifierProbe(nullptr);
+        TrayTest::TearDown();
+    }
+};
+
+TEST_F(HostMenuTest, TheMenuIsHandedToTheIconAndTheHostOpensIt) {
+    ASSERT_TRUE(tray->menuThroughHost());
+    EXPECT_EQ(tray->icon()->contextMenu(), tray->menu());
+    // A host that asks for the menu by the icon's context request: the program opens nothing
+    // itself, at a cursor place it may not know, but its window becomes the foreground one.
+    tray->handleActivation(QSystemTrayIcon::Context);
+    PROCESSMESSAGES();
+    EXPECT_FALSE(tray->menu()->isVisible());
+    EXPECT_EQ(Kit::instance().activeWindow(), Kit::instance().window("Form_1X"));
+    // The host shows the menu and closes it: the program does not open it again.
+    emit tray->menu()->aboutToShow();
+    EXPECT_EQ(Kit::instance().activeWindow(), Kit::instance().window("Form_1X"));
+    emit tray->menu()->aboutToHide();
+    PROCESSMESSAGES();
+    EXPECT_FALSE(tray->menu()->isVisible());
+    // A chosen item runs as from the program's own menu.
+    tray->items()[0].qaction->trigger();
+    PROCESSMESSAGES();
+    EXPECT_EQ(ran, std::vector<std::string>{"&Restore  "});
+}
+
+TEST_F(TrayTest, WithoutAHostTheProgramOpensTheMenuItself) {
+    EXPECT_FALSE(tray->menuThroughHost());
+    EXPECT_EQ(tray->icon()->contextMenu(), nullptr);
 }
 
 // The watch for a notification area, with the answer of the window system given by the test.
