@@ -1,5 +1,7 @@
 #include "kit/facade.h"
 
+#include <cstdio>
+
 #include "kit/browse_control.h"
 #include "kit/hyperlink_control.h"
 #include "kit/image_control.h"
@@ -215,6 +217,22 @@ void setReleaseHook(Action hook) {
 }
 void stopTimersAndHotKeys() {
     Kit::instance().stopTimersAndHotKeys();
+}
+
+void watchNotifyArea(std::string_view window) {
+    Window* w = Kit::instance().window(window);
+    if (!w || !w->tray()) return;
+    TrayIcon::AreaWatch settings;
+    settings.report = [](const std::string& line) {
+        std::fprintf(stderr, "velmora: %s\n", line.c_str());
+        std::fflush(stderr);
+    };
+    w->tray()->watchArea(std::move(settings));
+}
+
+bool notifyAreaMissing(std::string_view window) {
+    Window* w = Kit::instance().window(window);
+    return w && w->tray() && w->tray()->areaMissing();
 }
 
 }  // namespace velmora::kit

@@ -74,4 +74,12 @@ void RELEASEALLWINDOWS();
 void setReleaseHook(Action hook);
 void stopTimersAndHotKeys();
 
+// Whether the user can reach the window through its notification-area icon, watched from now on
+// (TrayIcon::watchArea): one line on standard error for the answer at the start, the window
+// shown when there is no notification area, one more line when an area appears later.
+void watchNotifyArea(std::string_view window);
+// True while the window's notification area is known to be missing: a window hidden then could
+// not be brought back.
+bool notifyAreaMissing(std::string_view window);
+
 }  // namespace velmora::kit

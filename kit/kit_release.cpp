@@ -64,6 +64,9 @@ void Kit::releaseAll() {
 
 void Kit::stopTimersAndHotKeys() {
     keys_.hotKeys().releaseAll();
+    // Nor does a missing notification area bring a window up behind the error box any more.
+    for (Window* w : registry_.all())
+        if (w->tray()) w->tray()->stopWatchingArea();
     for (int64_t h : registry_.timerHandles())
         if (Control* c = registry_.controlByHandle(h)) c->shutdown();
 }

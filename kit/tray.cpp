@@ -2,11 +2,13 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QTimer>
 
 #include "kit/kit.h"
 #include "kit/picture.h"
+#include "kit/status_notifier.h"
 #include "kit/text.h"
 #include "kit/window.h"
 
@@ -35,6 +37,8 @@ class PressWatcher : public QObject {
 }  // namespace
 
 TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
+    // Asked just before the icon is made, when Qt asks it too and decides how to show the icon.
+    menuThroughHost_ = statusNotifierHostRunning();
     icon_ = std::make_unique<QSystemTrayIcon>();
     // A missing or unreadable icon file registers the icon without a picture.
     QIcon pic = findIcon(owner.definition().notifyIcon);
@@ -52,6 +56,11 @@ TrayIcon::TrayIcon(Window& owner) : owner_(owner) {
     menuWatcher_ = std::make_unique<PressWatcher>([this] { menuTouched_ = true; });
     menu_->installEventFilter(menuWatcher_.get());
     QObject::connect(menu_.get(), &QMenu::aboutToHide, [this] { menuClosed(); });
+    if (menuThroughHost_) {
+        icon_->setContextMenu(menu_.get());
+        QObject::connect(menu_.get(), &QMenu::aboutToShow,
+                         [this] { Kit::instance().setForeground(owner_); });
+    }
     icon_->show();
 }
 
@@ -82,6 +91,7 @@ void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::Context:
             Kit::instance().setForeground(owner_);
+            if (menuThroughHost_) break;  // the host shows the menu at the click
             reopens_ = 0;
             openMenu(QCursor::pos());
             break;
@@ -103,7 +113,7 @@ void TrayIcon::openMenu(QPoint at) {
 }
 
 void TrayIcon::menuClosed() {
-    if (menuTouched_ || reopens_ >= kMaxReopens) return;
+    if (menuThroughHost_ || menuTouched_ || reopens_ >= kMaxReopens) return;
     ++reopens_;
     // Once the focus change that closed it has been handled.
     QTimer::singleShot(0, menu_.get(), [this] {
@@ -123,7 +133,41 @@ void TrayIcon::showMessage(const std::string& title, const std::string& text) {
     if (icon_) icon_->showMessage(displayText(title), displayText(text));
 }
 
+void TrayIcon::watchArea(AreaWatch settings) {
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    const std::string host = menuThroughHost_ ? ", through a D-Bus host" : "";
+    auto report = [r = settings.report](const std::string& line) {
+        if (r) r(line);
+    };
+    NotifyAreaWatch::Events events;
+    events.present = [=] {
+        report("notification area found (" + platform + " platform" + host +
+               "): the main window starts hidden behind its icon");
+    };
+    events.missing = [this, platform, report] {
+        report("no notification area (" + platform +
+               " platform): the main window stays shown and minimises to the task bar");
+        owner_.restore();
+    };
+    events.appeared = [report] {
+        report(
+            "a notification area has appeared: the main window hides behind its icon again "
+            "when minimised");
+    };
+    areaWatch_ = std::make_unique<NotifyAreaWatch>(std::move(settings.isPresent), settings.wait,
+                                                   std::move(events));
+}
+
+void TrayIcon::stopWatchingArea() {
+    if (areaWatch_) areaWatch_->stop();
+}
+
+bool TrayIcon::areaMissing() const {
+    return areaWatch_ && areaWatch_->state() == NotifyAreaWatch::State::Missing;
+}
+
 void TrayIcon::remove() {
+    stopWatchingArea();
     menuTouched_ = true;  // closed by the program: it stays closed
     if (menu_) menu_->hide();
     if (icon_) icon_->hide();

@@ -10,17 +10,27 @@
 // the program's windows; on a busy machine that move comes after the menu has opened. A menu
 // closed so, before the user has pressed a key or a mouse button in it, opens again where it
 // was, a few times at most.
+//
+// Under a D-Bus notification host the menu is handed to the icon instead: the host shows it
+// where the user clicked, which the program itself cannot know there (on Wayland no client
+// learns where the pointer is).
+//
+// Whether a notification area runs at all is watched on request (watchArea): without one the
+// owner window is shown rather than left hidden, as nothing else could bring it back.
 #pragma once
 
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/definitions.h"
+#include "kit/notify_area.h"
 
 namespace velmora::kit {
 
@@ -53,6 +63,21 @@ class TrayIcon {
     // Removes the icon from the notification area.
     void remove();
 
+    // Watches from now on whether a notification area runs (notify_area.h); report gets one
+    // line for the answer at the start and one when an area appears later. Without an area the
+    // owner window is shown in its normal state at its place.
+    struct AreaWatch {
+        std::chrono::milliseconds wait{1000};
+        std::function<bool()> isPresent = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+        std::function<void(const std::string& line)> report;
+    };
+    void watchArea(AreaWatch settings);
+    void stopWatchingArea();
+    // True from the moment the watch found no notification area until one appears.
+    bool areaMissing() const;
+    // Whether the menu is handed to a D-Bus notification host.
+    bool menuThroughHost() const { return menuThroughHost_; }
+
   private:
     void openMenu(QPoint at);
     void menuClosed();
@@ -63,6 +88,8 @@ class TrayIcon {
     std::unique_ptr<QMenu> menu_;
     std::vector<MenuItem> items_;
     std::unique_ptr<QObject> menuWatcher_;  // notes the user's presses in the open menu
+    std::unique_ptr<NotifyAreaWatch> areaWatch_;
+    bool menuThroughHost_ = false;
     QPoint menuAt_;
     bool menuTouched_ = false;
     int reopens_ = 0;

@@ -187,6 +187,9 @@ void MINIMIX() {
 
 void mainSecondHalf(rt::ProcScope& main) {
     defineMainWindow(main);
+    // Hidden behind an icon that no notification area shows, the window would be out of reach:
+    // the kit shows it then (kit::watchNotifyArea).
+    kit::watchNotifyArea(kMainWindow);
     main.setLine(__LINE__);
     kit::DOMETHOD(kMainWindow, "Center");
     main.setLine(__LINE__);

@@ -18,7 +18,9 @@ void defineMainWindow(rt::ProcScope& main);
 void MINIMIX();
 
 // MAIN's second half: the definition, the centring and the activation, whose start step runs
-// MINIMIX and then OPENBASEX; then the message loop, which runs until the process ends.
+// MINIMIX and then OPENBASEX; then the message loop, which runs until the process ends. Where no
+// notification area shows the window's icon within a moment of the start, the window is shown
+// again at its centred place.
 void mainSecondHalf(rt::ProcScope& main);
 
 }  // namespace velmora::player

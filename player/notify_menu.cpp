@@ -57,7 +57,9 @@ void FINALPROGRAM() {
 
 void minimizeToNotifyArea() {
     kit::DOMETHOD(kMainWindow, "MINIMIZE");
-    kit::DOMETHOD(kMainWindow, "Hide");
+    // Without a notification area a hidden window could not be brought back: it stays
+    // minimised on the task bar, where the window list restores it.
+    if (!kit::notifyAreaMissing(kMainWindow)) kit::DOMETHOD(kMainWindow, "Hide");
 }
 
 void restoreMainWindow() {

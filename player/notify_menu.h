@@ -17,7 +17,8 @@ void defineEscapeAndNotifyMenu();
 // ends), No returns and changes nothing.
 void FINALPROGRAM();
 
-// The minimise button: minimise, then hide; only the notification-area icon stays.
+// The minimise button: minimise, then hide; only the notification-area icon stays. While there
+// is no notification area the window is only minimised, to the task bar.
 void minimizeToNotifyArea();
 
 // "&Restore  ": the main window shown in its normal state at its last position, and activated.

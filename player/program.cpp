@@ -7,6 +7,7 @@
 #include "kit/facade.h"
 #include "kit/media/audio_backend.h"
 #include "kit/media_control.h"
+#include "kit/platform.h"
 #include "kit/quit_signals.h"
 #include "library/install.h"
 #include "player/command_hooks.h"
@@ -28,13 +29,21 @@ namespace {
 
 // The application object sees the program's name alone: the window layer's own options
 // (-platform, -reverse, -style, -stylesheet and the rest) would otherwise change how the program
-// looks or abort it before it starts, and command-line arguments change nothing.
+// looks or abort it before it starts, and command-line arguments change nothing. The one option
+// it is given is the program's choice of platform (kit/platform.h), when there is one.
 struct ProgramName {
-    explicit ProgramName(int argc, char** argv)
-        : name(argc > 0 && argv[0] != nullptr ? argv[0] : "velmora") {}
+    explicit ProgramName(int count, char** args)
+        : name(count > 0 && args[0] != nullptr ? args[0] : "velmora"),
+          platform(kit::platformToChoose()) {
+        if (platform.empty()) return;
+        argv[argc++] = option.data();
+        argv[argc++] = platform.data();
+    }
     std::string name;
+    std::string option = "-platform";
+    std::string platform;
     int argc = 1;
-    char* argv[2] = {name.data(), nullptr};
+    char* argv[4] = {name.data(), nullptr, nullptr, nullptr};
 };
 
 // The commands behind the main window's buttons, its menu, its timer and its slider.
@@ -61,6 +70,7 @@ int runProgram(int argc, char** argv) {
     QApplication app(program.argc, program.argv);
     // Hiding the main window, or closing a box while it is hidden, must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    kit::reportPlatformLimits();
     answerBoxesWithoutScreen();
     kit::setMediaFactory([] { return media::makeAudioBackend(); });
     installReleaseSteps();

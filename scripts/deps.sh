@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libxcb1-dev libmpg123-dev libsdl2-dev
   libgtest-dev libgmock-dev
   xvfb xauth trayer xdotool x11-utils openbox imagemagick
+  wmctrl weston qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

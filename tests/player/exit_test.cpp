@@ -1,8 +1,10 @@
 // Leaving the program: the exit question from each of its three callers, the release that
 // removes the icon and the hot keys and closes the tables, a close request from the system
-// that releases without asking, and minimising to the notification area and restoring.
+// that releases without asking, and minimising to the notification area (or, without one, to
+// the task bar) and restoring.
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 
 #include "kit/facade.h"
 #include "kit/tray.h"
@@ -110,6 +112,18 @@ TEST_F(ExitTest, MinimiseLeavesOnlyTheIconAndRestoreBringsTheWindowBackInPlace) 
     EXPECT_TRUE(w->form()->isVisible());
     EXPECT_FALSE(w->form()->isMinimized());
     EXPECT_EQ(w->form()->pos(), centred);
+    EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(ExitTest, WithoutANotificationAreaMinimiseGoesToTheTaskBarNotOutOfReach) {
+    w->tray()->watchArea({.wait = std::chrono::milliseconds(0),
+                          .isPresent = [] { return false; },
+                          .report = [](const std::string&) {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->form()->isVisible(); }, 3000));
+    static_cast<QPushButton*>(w->control("Button_D10")->widget())->click();
+    kit::PROCESSMESSAGES();
+    EXPECT_TRUE(w->form()->isMinimized());
+    EXPECT_FALSE(w->form()->isHidden());
     EXPECT_TRUE(exitCodes.empty());
 }
 

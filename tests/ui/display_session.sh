@@ -3,11 +3,13 @@
 #   . "${0%/*}/../display_session.sh"
 #   need_tools TOOL...             fails unless every tool is installed (scripts/deps.sh
 #                                  installs them all)
-#   start_display FIRST END [wm]   Xvfb on the first free display from FIRST up to END
-#                                  (excluded), DISPLAY exported, trayer as the tray host and,
-#                                  with "wm", openbox as the window manager; a session that does
-#                                  not come up within its wait is stopped and started once
-#                                  more, and the test fails naming what did not start
+#   start_display FIRST END [wm] [no-tray]
+#                                  Xvfb on the first free display from FIRST up to END
+#                                  (excluded), DISPLAY exported, trayer as the tray host (none
+#                                  with "no-tray") and, with "wm", openbox as the window
+#                                  manager; a session that does not come up within its wait is
+#                                  stopped and started once more, and the test fails naming
+#                                  what did not start
 # A test under tests/ui never skips: what it needs is installed, so a missing piece is a fault.
 # Each test script takes its own range of displays, so the tests can run side by side.
 # At the exit the program under test ($player, when set), the window manager, trayer and Xvfb
@@ -45,8 +47,8 @@ wait_until() {
     return 0
 }
 
-# start_session FIRST END [wm]: one try at the session of start_display; false, with what did
-# not start in $not_started, when a piece is not up within its wait.
+# start_session FIRST END [wm] [no-tray]: one try at the session of start_display; false, with
+# what did not start in $not_started, when a piece is not up within its wait.
 start_session() {
     n=$1
     display=""
@@ -79,11 +81,14 @@ start_session() {
         openbox >/dev/null 2>&1 &
         wm=$!
     fi
-    trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
-        --SetDockType true --expand false >/dev/null 2>&1 &
-    tray=$!
+    if [ "${4:-}" != no-tray ]; then
+        trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel \
+            --height 32 --SetDockType true --expand false >/dev/null 2>&1 &
+        tray=$!
+    fi
     sleep 1
-    kill -0 "$tray" 2>/dev/null || { not_started="trayer did not start on $display"; return 1; }
+    [ -z "$tray" ] || kill -0 "$tray" 2>/dev/null ||
+        { not_started="trayer did not start on $display"; return 1; }
     [ -z "$wm" ] || kill -0 "$wm" 2>/dev/null ||
         { not_started="the window manager did not start on $display"; return 1; }
 }
