@@ -18,7 +18,7 @@ constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 // How far ahead of what is heard the sound server's device asks: also how long a volume change
 // takes to be heard (render() scales the samples as it gives them).
-constexpr int kServerBufferMs = 150;
+constexpr int kServerBufferMs = 200;
 
 // Fills `frames` frames (kDeviceChannels samples each) at out. Called on the device's thread.
 using RenderFn = std::function<void(int16_t* out, int frames)>;

@@ -18,6 +18,8 @@ namespace velmora::media {
 namespace {
 
 constexpr size_t kFrameBytes = kDeviceChannels * sizeof(int16_t);
+// The least the stream asks for at a time.
+constexpr int kRefillMs = 25;
 // How long the server may take to answer while the device opens.
 constexpr int kConnectWaitMs = 3000;
 
@@ -136,7 +138,11 @@ class PulseDevice : public AudioDevice {
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = target * kFrameBytes;
         attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = target / 3 * kFrameBytes;  // refilled about three times per buffer
+        // With the latency adjusted, the server splits the buffer into its own (the sink's,
+        // which sets how often it wakes) and the stream's, less twice minreq: a small minreq
+        // leaves the sink about (200 - 2 * 25) / 2 = 75 ms, refilled from the stream's share.
+        // A minreq of a third of the buffer left the sink 25 ms and doubled the server's cost.
+        attr.minreq = static_cast<uint32_t>(kDeviceRate * kRefillMs / 1000) * kFrameBytes;
         attr.fragsize = static_cast<uint32_t>(-1);
         const auto flags =
             static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |

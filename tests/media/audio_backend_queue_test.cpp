@@ -177,9 +177,9 @@ TEST_F(Queued, AVolumeChangeIsHeardWithinTheQueue) {
     media->play();
     device->hear(4410);
     media->setVolume(0);
-    std::vector<int16_t> after = device->hear(kDeviceRate / 5);  // 0.2 s
+    std::vector<int16_t> after = device->hear(kQueue + 2205);
     std::vector<int16_t> late(after.begin() + kQueue * kDeviceChannels, after.end());
-    EXPECT_TRUE(silent(late));
+    EXPECT_TRUE(silent(late)) << "silent from " << kServerBufferMs << " ms after the change";
     EXPECT_FALSE(silent(after)) << "what was queued before the change still plays";
 }
 
