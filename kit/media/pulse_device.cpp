@@ -1,7 +1,8 @@
 // The sound server's device: one playback stream of the PulseAudio protocol (PulseAudio's own
 // server, or PipeWire's), run by libpulse's threaded main loop. The stream asks for about
-// kServerBufferMs ahead, so the server and this process wake a few times a second; hold()
-// corks the stream and dropQueued() flushes it, so what is queued is never played out.
+// kServerBufferMs ahead, so the server's sink renders in blocks of about 75 ms instead of the
+// few milliseconds a short buffer leaves it; hold() corks the stream and dropQueued() flushes
+// it, so what is queued is never played out.
 //
 // render() runs on the main loop's thread with the loop's lock held; every call from the
 // program's thread takes that lock too, so render() never runs during one of them.
@@ -151,6 +152,10 @@ class PulseDevice : public AudioDevice {
             return fail(why, pa_strerror(pa_context_errno(context_)));
         if (!waitFor([this] { return streamState(); }))
             return fail(why, pa_strerror(pa_context_errno(context_)));
+        const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+        bufferFrames_ = granted && granted->tlength != static_cast<uint32_t>(-1)
+                            ? granted->tlength / kFrameBytes
+                            : target;
         return true;
     }
 
@@ -158,8 +163,12 @@ class PulseDevice : public AudioDevice {
     int64_t queued() const {
         pa_usec_t usec = 0;
         int negative = 0;
-        if (pa_stream_get_latency(stream_, &usec, &negative) < 0) return sinceFlush_;
+        // Until the server has said how far it has played, the whole buffer counts as queued:
+        // never more, so a server that never says still lets a song end.
+        if (pa_stream_get_latency(stream_, &usec, &negative) < 0)
+            return std::min(sinceFlush_, bufferFrames_);
         if (negative) return 0;
+        usec = std::min<pa_usec_t>(usec, 10 * 1000000);  // whatever the server says
         int64_t frames = static_cast<int64_t>(usec * kDeviceRate / 1000000);
         return std::min(frames, sinceFlush_);
     }
@@ -192,8 +201,9 @@ class PulseDevice : public AudioDevice {
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    bool held_ = true;        // the stream starts corked
-    int64_t sinceFlush_ = 0;  // frames written since the queue was last dropped
+    bool held_ = true;          // the stream starts corked
+    int64_t sinceFlush_ = 0;    // frames written since the queue was last dropped
+    int64_t bufferFrames_ = 0;  // the buffer the server granted
 };
 
 }  // namespace
