@@ -8,15 +8,16 @@
 namespace velmora::kit {
 
 namespace {
-constexpr int kSleepStepMs = 20;
-}
+// The longest single sleep: a limit of days still waits its length, a sleep at a time.
+constexpr int64_t kLongestSleepMs = 1 << 30;
+}  // namespace
 
 int INKEY(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return 0;
     media::Clock& c = media::clock();
-    const int64_t end = c.nowMs() + static_cast<int64_t>(seconds * 1000.0);
+    const int64_t end = c.nowMs() + static_cast<int64_t>(std::min(seconds, 1e9) * 1000.0);
     for (int64_t now = c.nowMs(); now < end; now = c.nowMs())
-        c.sleepMs(static_cast<int>(std::min<int64_t>(kSleepStepMs, end - now)));
+        c.sleepMs(static_cast<int>(std::min(kLongestSleepMs, end - now)));
     return 0;
 }
 

@@ -8,9 +8,10 @@
 namespace velmora::kit {
 
 // The run time's wait for a key, limited to seconds. No key ever arrives (the program has no
-// keyboard source of its own), so it runs its full length: its end is set seconds ahead and,
-// until the clock reaches it, the thread sleeps 20 ms at a time. Yields 0. A limit of zero or
-// less, which would wait for ever, returns at once.
+// keyboard source of its own), so it runs its full length: its end is set seconds ahead and the
+// thread sleeps until the clock reaches it, in one sleep (again for what is left, should a sleep
+// end early), so a playing song costs the thread one wake-up a second. Yields 0. A limit of zero
+// or less, which would wait for ever, returns at once.
 int INKEY(double seconds);
 
 // Milliseconds elapsed since startMs on the installed clock.

@@ -24,7 +24,7 @@ class SdlDevice : public AudioDevice {
         want.freq = kDeviceRate;
         want.format = AUDIO_S16SYS;
         want.channels = kDeviceChannels;
-        want.samples = 1024;
+        want.samples = kBufferFrames;
         want.callback = &SdlDevice::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -45,7 +45,16 @@ class SdlDevice : public AudioDevice {
 
     bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
+    // SDL plays silence of its own while paused. What it has passed on stays queued: its
+    // buffer is kept short (kBufferFrames) for that reason.
+    void hold(bool held) override { SDL_PauseAudioDevice(device_, held ? 1 : 0); }
+
   private:
+    // About 23 ms: SDL cannot drop what it has passed to the sound system, so Stop is heard
+    // late by at most about this much. (The sound server's own device, which can drop, is used
+    // in its place where there is one.)
+    static constexpr int kBufferFrames = 1024;
+
     static void callback(void* self, Uint8* stream, int bytes) {
         auto* device = static_cast<SdlDevice*>(self);
         int frames = bytes / static_cast<int>(kDeviceChannels * sizeof(int16_t));

@@ -1,5 +1,5 @@
 // The silent device: a thread that takes as many frames as real time has played since it
-// started, in steps of about 10 ms, and throws them away.
+// started or was last let go, in steps of about 10 ms, and throws them away. Held, it sleeps.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,18 +27,33 @@ class SilentDevice : public AudioDevice {
         thread_.join();
     }
 
+    void hold(bool held) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (held_ == held) return;
+            held_ = held;
+        }
+        wake_.notify_all();
+    }
+
   private:
     static constexpr int kChunkFrames = 1024;
 
     void run() {
         using Clock = std::chrono::steady_clock;
         std::vector<int16_t> buffer(kChunkFrames * kDeviceChannels);
-        const Clock::time_point start = Clock::now();
+        Clock::time_point start = Clock::now();
         int64_t taken = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         while (!quit_) {
+            if (held_) {
+                wake_.wait(lock, [this] { return quit_ || !held_; });
+                start = Clock::now();
+                taken = 0;
+                continue;
+            }
             wake_.wait_for(lock, std::chrono::milliseconds(10));
-            if (quit_) break;
+            if (quit_ || held_) continue;
             lock.unlock();
             auto elapsed =
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
@@ -56,6 +71,7 @@ class SilentDevice : public AudioDevice {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool quit_ = false;
+    bool held_ = false;
     std::thread thread_;  // last: starts once the members above exist
 };
 

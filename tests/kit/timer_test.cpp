@@ -82,21 +82,34 @@ namespace velmora::kit {
 namespace {
 
 // The waits of the playing loop and the marquee, on the test clock.
-TEST(Waits, InkeyRunsItsFullLengthInTwentyMillisecondSleeps) {
+TEST(Waits, InkeyRunsItsFullLengthInOneSleep) {
     struct CountingClock : media::TestClock {
         void sleepMs(int ms) override {
             sleeps.push_back(ms);
-            TestClock::sleepMs(ms);
+            // A sleep that a signal cuts short: the next one lasts only cutNextTo.
+            TestClock::sleepMs(cutNextTo >= 0 ? cutNextTo : ms);
+            cutNextTo = -1;
         }
         std::vector<int> sleeps;
+        int cutNextTo = -1;
     } clock;
     media::Clock* before = media::setClock(&clock);
     clock.advance(5000);
     EXPECT_EQ(INKEY(1), 0);
     EXPECT_EQ(clock.nowMs(), 6000);
-    EXPECT_EQ(clock.sleeps.size(), 50u);
-    EXPECT_TRUE(
-        std::all_of(clock.sleeps.begin(), clock.sleeps.end(), [](int s) { return s == 20; }));
+    EXPECT_EQ(clock.sleeps, std::vector<int>{1000}) << "one wake-up a second while a song plays";
+
+    // A sleep that ends early is taken up again for what is left: the wait still lasts 1 s.
+    clock.sleeps.clear();
+    clock.cutNextTo = 400;
+    EXPECT_EQ(INKEY(1), 0);
+    EXPECT_EQ(clock.nowMs(), 7000);
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{1000, 600}));
+    // A limit far past any real wait is waited a long sleep at a time, never one that wraps.
+    clock.sleeps.clear();
+    INKEY(1e12);
+    EXPECT_GT(clock.nowMs(), int64_t{1000000000} * 1000);
+    EXPECT_TRUE(std::all_of(clock.sleeps.begin(), clock.sleeps.end(), [](int s) { return s > 0; }));
     clock.sleeps.clear();
     EXPECT_EQ(INKEY(0), 0);  // no key source: waiting for ever would hang
     EXPECT_TRUE(clock.sleeps.empty());

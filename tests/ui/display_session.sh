@@ -130,14 +130,13 @@ gone() { ! alive; }
 
 # open_song FOLDER: the name of the MP3 file of that folder the player holds open (read from
 # /proc/PID/fd), the song that plays; false when there is none.
+# One process reads all the links: a readlink per descriptor took over a second on a loaded
+# machine, time enough for the old song's descriptor to close and the next song's to open at a
+# number the loop had passed, so that a look found no song.
 open_song() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$1"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 1
+    _song=$(find /proc/"$player"/fd -lname "$1/*.mp3" -printf '%l\n' 2>/dev/null | head -n 1)
+    [ -n "$_song" ] || return 1
+    basename "$_song"
 }
 
 # geometry WINDOW: "X Y W H" of the window on the screen; nothing when the window has gone.
