@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "library/import.h"
@@ -66,6 +67,7 @@ class ImportFaultTest : public ImportTest {
         tb::resetWorkAreasForTests();
         for (const auto& [name, content] : kept_)
             rt::testing::writeBytes(folder_ / name, content);
+        fs::remove(folder_ / "bin" / "ErrorLog.htm");
         host_->boxes.clear();
         host_->events.clear();
         boxes.clear();
@@ -190,6 +192,93 @@ TEST_F(ImportFaultTest, AWriteThatFailsAnywhereInTheImportLeavesBothTablesAsThey
     EXPECT_GT(undone, importWrites);
     std::printf("import of 50 songs: %llu writes; undone %zu times, completed %zu times\n",
                 static_cast<unsigned long long>(importWrites), undone, completed);
+}
+
+// A write that fails while the error stop closes the tables (a pending record of each, an
+// appended one whose keys go into a bag) is logged: the stop still shows the box of the first
+// error and ends with code 0, never as a fault, and each table keeps every whole record with a
+// header that counts them.
+TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWholeTables) {
+    // Runs the stop with a record pending in each table; `fail` sets the file layer up once the
+    // closing has begun. The writes the closing made.
+    auto stopWithPendingRecords = [&](TestFileSystem& files,
+                                      const std::function<void()>& fail) -> uint64_t {
+        restore();
+        uint64_t before = 0;
+        {
+            ScopedFileSystem scope(&files);
+            commands::OPENBASEX();
+            tb::DBSELECTAREA(rt::Value("1"));
+            tb::DBAPPEND();
+            tb::assignField("NOME", rt::Value("/new/appended.mp3"));
+            tb::DBSELECTAREA(rt::Value("2"));
+            tb::DBGOTO(2);
+            tb::assignField("NOME", rt::Value("changed.mp3"));
+            host_->onCloseAllTables = [&] {
+                before = files.writes();
+                fail();
+                tb::DBCLOSEALL();
+            };
+            rt::ErrorRecord e = rt::makeError("BASE", rt::kGenArgument, 1111);
+            e.operation = "LEN";
+            int code = -1;
+            try {
+                rt::raiseError(e);
+            } catch (const ProcessEnded& end) {
+                code = end.code;
+            }
+            EXPECT_EQ(code, 0) << bytes(folder_ / "bin" / "error.log");
+            rt::CallStack::frames().clear();
+            tb::resetWorkAreasForTests();
+        }
+        host_->onCloseAllTables = [] { tb::DBCLOSEALL(); };
+        return files.writes() - before;
+    };
+    TestFileSystem counting;
+    const uint64_t closingWrites = stopWithPendingRecords(counting, [] {});
+    ASSERT_GE(closingWrites, 4u);  // two records, a bag page, two headers
+    size_t bagFailures = 0;
+    for (bool fullDisk : {false, true}) {
+        for (uint64_t k = 1; k <= closingWrites; ++k) {
+            SCOPED_TRACE((fullDisk ? "disk full at closing write " : "closing write failing: ") +
+                         std::to_string(k));
+            TestFileSystem files;
+            stopWithPendingRecords(files, [&] {
+                if (fullDisk)
+                    files.fillDisk(k);
+                else
+                    files.failWrite(k);
+            });
+            ASSERT_EQ(host_->boxes.size(), 1u);
+            EXPECT_EQ(host_->boxes[0].text.substr(0, host_->boxes[0].text.find("\r\n")),
+                      "Error BASE/1111  Argument error: LEN");
+            for (const char* table : {"ARQ.DBF", "SINGLE.DBF"}) {
+                SCOPED_TRACE(table);
+                const std::string b = bytes(folder_ / table);
+                const uint32_t stored = static_cast<uint8_t>(b[4]) | static_cast<uint8_t>(b[5])
+                                                                         << 8;
+                const long whole = wholeRecords(table);
+                // The header counts them; only a header whose own write failed keeps the count
+                // it had (a full disk never fails that rewrite of room the file has).
+                if (fullDisk || static_cast<long>(stored) != 3)
+                    EXPECT_EQ(static_cast<long>(stored), whole);
+                EXPECT_GE(whole, 3);
+                // The end byte behind them, unless its own write was the one that failed.
+                const size_t records = 32u + 32u + 1u + static_cast<size_t>(whole) * 255u;
+                if (b.size() == records + 1)
+                    EXPECT_EQ(b.back(), '\x1A');
+                else
+                    EXPECT_EQ(b.size(), records);
+            }
+            const std::string log = bytes(folder_ / "bin" / "ErrorLog.htm");
+            if (log.find(".cdx (DOS Error 28)</p>") != std::string::npos) ++bagFailures;
+            commands::OPENBASEX();
+            EXPECT_GE(nomes("1").size(), 3u);
+            expectBagsMatchTables();
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_GT(bagFailures, 0u) << "no bag page failed while the tables were closed";
 }
 
 // A table that may not be written (its open refused with code 32, as a read-only file or one
