@@ -1,5 +1,7 @@
 #include "kit/record_edit_window.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "kit/boxes.h"
 #include "kit/kit.h"
 #include "kit/text.h"
 #include "kit/window.h"
@@ -66,14 +69,14 @@ RecordEditWindow::RecordEditWindow(const RecordEditRequest& request, QWidget* pa
         box_->setTabChangesFocus(true);
         box_->setMinimumWidth(360);
         box_->setFixedHeight(box_->fontMetrics().lineSpacing() * 4 + 12);
-        QObject::connect(box_, &QPlainTextEdit::textChanged, this, [this] { limitBox(); });
+        QObject::connect(box_, &QPlainTextEdit::textChanged, this, [this] { limitInput(); });
         label->setBuddy(box_);
         layout->addWidget(box_);
         box_->moveCursor(QTextCursor::End);
     } else {
         line_ = new QLineEdit(this);
-        if (request.width > 0) line_->setMaxLength(request.width);
         line_->setText(value);
+        QObject::connect(line_, &QLineEdit::textChanged, this, [this] { limitInput(); });
         line_->setMinimumWidth(240);
         label->setBuddy(line_);
         layout->addWidget(line_);
@@ -91,19 +94,52 @@ RecordEditWindow::RecordEditWindow(const RecordEditRequest& request, QWidget* pa
     // As the input holds it, which may differ from the text it was given (a multi-line box
     // reads non-breaking spaces back as blanks).
     shown_ = shownText();
+    accepted_ = shown_;
 }
 
-void RecordEditWindow::limitBox() {
-    if (!box_ || width_ <= 0) return;
-    const QString t = box_->toPlainText();
-    if (t.size() <= width_) return;
-    // Typing or pasting past the width keeps the first characters, like the one-line field,
-    // never half of a character that takes two UTF-16 units.
-    qsizetype keep = width_;
-    if (t.at(keep - 1).isHighSurrogate()) --keep;
-    const QSignalBlocker hold(box_);
-    box_->setPlainText(t.left(keep));
-    box_->moveCursor(QTextCursor::End);
+void RecordEditWindow::limitInput() {
+    if (width_ <= 0) return;
+    const QString t = shownText();
+    const size_t now = bytesOf(t).size();
+    // Within the width, or no longer than a text that already was longer (a value shown in
+    // another form than its bytes, being shortened): it goes in.
+    if (now <= static_cast<size_t>(width_) || now <= bytesOf(accepted_).size()) {
+        accepted_ = t;
+        return;
+    }
+    // Typed or pasted past the field's width in bytes: the change is refused whole, and the
+    // text and the cursor stay where they were.
+    const int cursor = line_ ? line_->cursorPosition() : box_->textCursor().position();
+    const int at = std::clamp(cursor - static_cast<int>(t.size() - accepted_.size()), 0,
+                              static_cast<int>(accepted_.size()));
+    if (line_) {
+        const QSignalBlocker hold(line_);
+        line_->setText(accepted_);
+        line_->setCursorPosition(at);
+    } else {
+        const QSignalBlocker hold(box_);
+        box_->setPlainText(accepted_);
+        QTextCursor c = box_->textCursor();
+        c.setPosition(at);
+        box_->setTextCursor(c);
+    }
+    beep();
+}
+
+void RecordEditWindow::done(int result) {
+    // A text longer than the field (only a value shown in another form than its bytes and then
+    // changed can be) is not cut: the window says so and stays open.
+    const size_t bytes = text().size();
+    if (result == QDialog::Accepted && width_ > 0 && bytes > static_cast<size_t>(width_)) {
+        BoxRequest r;
+        r.title = bytesOf(windowTitle());  // "Edit" or "Append"
+        r.text = "The text takes " + std::to_string(bytes) + " bytes; the field holds " +
+                 std::to_string(width_) + ". Shorten it, or cancel.";
+        r.icon = BoxIcon::Warning;
+        showBox(r);
+        return;
+    }
+    QDialog::done(result);
 }
 
 QString RecordEditWindow::shownText() const {

@@ -1,7 +1,13 @@
 // The table view's modal record edit window, titled "Edit" or "Append": the column header as
 // the label of one input, a one-line field when the field is at most 32 characters wide and a
-// multi-line box otherwise, taking at most as many characters as the field is wide, and the
-// buttons "&OK" and "&Cancel" (Alt+O, Alt+C). Enter in either input is OK.
+// multi-line box otherwise, and the buttons "&OK" and "&Cancel" (Alt+O, Alt+C). Enter in either
+// input is OK.
+//
+// The input takes at most as many bytes as the field is wide, counted in UTF-8 as they will be
+// stored: typing or pasting that would go past it is refused whole (with the error sound), so a
+// value is never cut without the user seeing it, nor inside a character. OK on a text that is
+// longer all the same (a value shown in another form than its bytes, then changed) shows a box
+// and keeps the window open.
 //
 // The input shows the value's bytes by the kit's display rule (text.h), which is not always
 // reversible: bytes that are not UTF-8 show as Latin-1 characters, an unfinished character at the
@@ -56,13 +62,17 @@ class RecordEditWindow : public QDialog {
     QLineEdit* lineInput() const { return line_; }
     QPlainTextEdit* boxInput() const { return box_; }
 
+  protected:
+    void done(int result) override;
+
   private:
-    void limitBox();
+    void limitInput();
     QString shownText() const;
 
     int width_;
     std::string value_;  // the request's value
     QString shown_;      // the input's text as first shown
+    QString accepted_;   // the input's last text that went in
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* box_ = nullptr;
 };

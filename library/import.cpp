@@ -44,6 +44,19 @@ size_t nomeWidth() {
     return c && c->type == 'C' ? c->width : 0;
 }
 
+// Both song tables open, ARQ in area 1 and SINGLE in area 2. For one whose open failed quietly
+// (OS code 32: read-only, or held by another program) its open error is raised again, as one
+// that stops the program; false then.
+bool bothTablesOpen() {
+    for (const auto& [area, name] : {std::pair{"1", "ARQ"}, std::pair{"2", "SINGLE"}}) {
+        tb::DBSELECTAREA(Value(area));
+        if (tb::USED()) continue;
+        tb::raiseOpenRefused(name);
+        return false;
+    }
+    return true;
+}
+
 // The dialog's list split in two, by positions in it counted from 1, each in the list's order.
 struct Selection {
     std::vector<size_t> stored;   // paths that fit NOME whole
@@ -145,12 +158,27 @@ void F_IMPORTAR() {
     // Cancelled: only the path table stays open, in area 1.
     if (paths.empty()) return;
 
+    // The name table opened in area 2 before anything is appended, so that both tables are known
+    // to be open for writing first: one that is not (read-only, or held by another program) stops
+    // the import here, naming its file, with neither table changed.
+    frame.setLine(__LINE__);
+    tb::DBSELECTAREA(Value("2"));
+    tb::DBUSEAREA(false, Value(), "SINGLE", Value(), Value(), false);
+    frame.setLine(__LINE__);
+    if (!bothTablesOpen()) return;
+
     // The files whose paths the path table can hold whole are stored, each in both tables; the
     // others in neither, so the k-th records of this import in ARQ and SINGLE still name the
     // same file.
+    tb::DBSELECTAREA(Value("1"));
     const size_t width = nomeWidth();
     const Selection chosen = selectStorable(paths, width);
     const size_t n = chosen.stored.size();
+
+    // Both tables change or neither: a write that fails on the way (a full disk) stops the
+    // program, and its closing of the tables takes both back to the records they held here.
+    frame.setLine(__LINE__);
+    tb::beginAppendBatch();
 
     // Each stored path appended to the path table. The loop's own counters drive it; the variables
     // only mirror them, so that a field of the same name in a song table can never redirect the
@@ -166,12 +194,8 @@ void F_IMPORTAR() {
         tb::assignField("NOME", Value(paths[i - 1]));
     }
 
-    // The name table opened in area 2.
-    frame.setLine(__LINE__);
-    tb::DBSELECTAREA(Value("2"));
-    tb::DBUSEAREA(false, Value(), "SINGLE", Value(), Value(), false);
-
-    // Each stored file's name appended to the name table, in the same order.
+    // Each stored file's name appended to the name table, in the same order; a name longer than
+    // its field is cut between characters.
     for (size_t k = 1; k <= n; ++k) {
         frame.setLine(__LINE__);
         const size_t i = chosen.stored[rotated(k, n) - 1];
@@ -184,6 +208,10 @@ void F_IMPORTAR() {
         tb::DBAPPEND();
         tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
     }
+
+    // Every record and header of both tables written before the import counts as done.
+    frame.setLine(__LINE__);
+    if (!tb::commitAppendBatch()) return;
 
     // The next start folder: the one the user chose in, also when its first file was left out.
     frame.setLine(__LINE__);

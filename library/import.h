@@ -13,6 +13,14 @@
 // and leaves only ARQ open, in area 1; OPENBASEX is not run then. Results of the table operations
 // are not tested: a table that cannot be opened ends the program through the error stop.
 //
+// An import changes both tables or neither. Both are opened before anything is appended; one
+// that may not be written (its open failed quietly with code 32) stops the program with its open
+// error, naming the file, before either table changes. The appends form one batch of the engine
+// (tables::beginAppendBatch): a write that fails on the way, in a table or in one of its index
+// bags, stops the program, and the stop's closing of the tables takes both back to the records
+// they held before the import; the box says which file could not be written and why. A name
+// longer than SINGLE's field is cut between characters.
+//
 // Every chosen file is imported whose full path fits NOME of the path table whole. A longer path
 // would be stored cut and then name no file, or another one; such a file is stored in neither
 // table, and after the import one warning box, owned by the library window, names the files

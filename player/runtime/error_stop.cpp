@@ -1,5 +1,6 @@
 #include "player/runtime/error_stop.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -26,7 +27,8 @@ constexpr const char* kStyle =
 
 struct StopState {
     bool firstError = true;
-    std::string folder;  // the executable's folder (paths::folderOf)
+    bool closingTables = false;  // the first stop is closing the tables
+    std::string folder;          // the executable's folder (paths::folderOf)
 };
 StopState& state() {
     static StopState s;
@@ -52,14 +54,15 @@ std::string inLogFolder(const char* name) {
 }
 
 // Opens the log for this entry; null when nothing can be logged. A log that cannot be created
-// is reported in a box of its own; one that exists but cannot be written is passed over quietly.
-std::unique_ptr<LogFile> openLog() {
+// is reported in a box of its own (when `report` is set); one that exists but cannot be written
+// is passed over quietly.
+std::unique_ptr<LogFile> openLog(bool report) {
     Host& h = host();
     std::string path = paths::joinPath(state().folder, "ErrorLog.htm");
     if (auto existing = h.findFile(path)) return h.openForAppend(*existing);
     std::unique_ptr<LogFile> log = h.createFile(path);
     if (!log) {
-        h.showStopBox("Error", "Can`t open errorlog file " + errorLogShownPath());
+        if (report) h.showStopBox("Error", "Can`t open errorlog file " + errorLogShownPath());
         return nullptr;
     }
     log->write(std::string("<HTML><HEAD><TITLE>") + kErrorLogTitle + "</TITLE></HEAD>" + kStyle +
@@ -68,6 +71,21 @@ std::unique_ptr<LogFile> openLog() {
                "</H1><BR>" + kCrLf);
     log->write(std::string("<HR>") + kCrLf);
     return log;
+}
+
+// Appends one entry for the error to the log: the date-and-time line, the message, the chain.
+void logEntry(const std::string& message, const std::vector<std::string>& chain,
+              bool reportNoLog = true) {
+    std::unique_ptr<LogFile> log = openLog(reportNoLog);
+    if (!log) return;
+    LocalTime t = host().now();
+    log->write("<p class=\"updated\">Date: " + formatDate(t.year, t.month, t.day) +
+               "  Time: " + clockTime(t) + "<BR>" + kCrLf);
+    log->write(message + "</p><BR>" + kCrLf);
+    for (const auto& line : chain)
+        log->write(line + kCrLf + "<BR>" + kCrLf);
+    log->write(std::string("<HR>") + kCrLf);
+    log->write("</BODY></HTML>");
 }
 
 }  // namespace
@@ -101,30 +119,49 @@ ErrorAnswer programErrorHandler(const ErrorRecord& e) {
         NETERR(true);
         return ErrorAnswer::Default;
     }
+    // A write that fails while the first stop closes the tables (the disk that was full is full
+    // still) is logged, and the closing goes on with the next step: the stop still shows the box
+    // of the error that began it.
+    if (state().closingTables && e.genCode == kGenWrite) {
+        logEntry(composeMessage(e), chainLines(), false);
+        return ErrorAnswer::Default;
+    }
     errorStop(e);
+}
+
+std::string plainWords(const ErrorRecord& e) {
+    const std::string& file = e.fileName;
+    if (blank(file)) return "";
+    if (e.genCode == kGenWrite) {
+        if (e.osCode == ENOSPC || e.osCode == EDQUOT)
+            return "The disk that holds " + file + " is full: nothing more can be written to it.";
+        return file + " cannot be written.";
+    }
+    if (e.genCode == kGenOpen && e.osCode == 32)
+        return file +
+               " cannot be opened for writing: it is read-only, or another program holds it.";
+    return "";
 }
 
 void errorStop(const ErrorRecord& e) {
     Host& h = host();
-    std::unique_ptr<LogFile> log = openLog();
     std::string message = composeMessage(e);
     std::vector<std::string> chain = chainLines();
-    if (log) {
-        LocalTime t = h.now();
-        log->write("<p class=\"updated\">Date: " + formatDate(t.year, t.month, t.day) +
-                   "  Time: " + clockTime(t) + "<BR>" + kCrLf);
-        log->write(message + "</p><BR>" + kCrLf);
-        for (const auto& line : chain)
-            log->write(line + kCrLf + "<BR>" + kCrLf);
-        log->write(std::string("<HR>") + kCrLf);
-        log->write("</BODY></HTML>");
-        log.reset();
-    }
+    logEntry(message, chain);
     if (!state().firstError) h.endProcess(0);
     state().firstError = false;
     h.stopTimersAndHotKeys();
-    h.closeAllTables();
+    {
+        // Cleared again also when the closing is cut short (a test's host ends by throwing).
+        struct Closing {
+            Closing() { state().closingTables = true; }
+            ~Closing() { state().closingTables = false; }
+        } closing;
+        h.closeAllTables();
+    }
     std::string text = message + kCrLf + kCrLf;
+    const std::string words = plainWords(e);
+    if (!words.empty()) text += words + kCrLf + kCrLf;
     for (const auto& line : chain)
         text += line + kCrLf;
     h.showStopBox("Program Error", text);
@@ -132,8 +169,13 @@ void errorStop(const ErrorRecord& e) {
     std::_Exit(0);  // only reached with a host whose end returns
 }
 
+bool errorStopIsClosingTables() {
+    return state().closingTables;
+}
+
 void installErrorStop() {
     state().firstError = true;
+    state().closingTables = false;
     state().folder = paths::folderOf(host().executablePath());
     setErrorHandler(programErrorHandler);
     setFaultHandler(writeFaultReport);
@@ -143,7 +185,7 @@ std::string errorLogPath() {
     return inLogFolder("ErrorLog.htm");
 }
 std::string errorLogShownPath() {
-    return paths::joinPath(upperAscii(state().folder), "ErrorLog.htm");
+    return paths::joinPath(state().folder, "ErrorLog.htm");
 }
 std::string faultReportPath() {
     return inLogFolder("error.log");

@@ -6,7 +6,11 @@
 // appended to the HTML log "ErrorLog.htm" beside the executable, then, for the first error only,
 // the timers and hot keys stopped, all tables closed and the box "Program Error"; the process then
 // ends with exit code 0. A second error (one raised during the stop) is logged and ends the
-// process at once, without a box.
+// process at once, without a box; only a write that fails while the stop closes the tables is
+// logged and let go (Default), so that a full disk still shows the box of the first error.
+//
+// The box says in plain words what a write or an open error means for its file (the disk is
+// full, the file cannot be written or opened for writing), between the message and the chain.
 //
 // The log, as bytes (every line ends with CR LF unless said otherwise):
 //   header, written once when the file is created:
@@ -43,13 +47,21 @@ ErrorAnswer programErrorHandler(const ErrorRecord& e);
 // The error stop itself. Never returns.
 [[noreturn]] void errorStop(const ErrorRecord& e);
 
+// Whether the first stop is closing the tables now. The table engine then lets no fault of a
+// bag end the process (the bags are built anew at the next start).
+bool errorStopIsClosingTables();
+
+// The box's plain words for the error: "The disk that holds ARQ.dbf is full: ...", "ARQ.dbf
+// cannot be written.", "... cannot be opened for writing: ..."; "" for other errors.
+std::string plainWords(const ErrorRecord& e);
+
 // Installs the handler and the fault report, fixes the log paths from the host's executable
 // path and sets the first-error flag (the start sequence does it once, after the settings are
 // reset; tests call it again to start over).
 void installErrorStop();
 
-// The log's path on disk, the path as the "Can`t open errorlog file " box shows it (folder
-// upper-cased), and the fault report's path.
+// The log's path on disk, the path as the "Can`t open errorlog file " box shows it (the real
+// folder, in its own letter case), and the fault report's path.
 std::string errorLogPath();
 std::string errorLogShownPath();
 std::string faultReportPath();

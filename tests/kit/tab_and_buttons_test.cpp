@@ -153,6 +153,13 @@ TEST_F(TabTest, OwnerButtonsDrawThePictureLeftOfTheCaptionAndRunTheirAction) {
     EXPECT_EQ(without->cursor().shape(), Qt::PointingHandCursor);
 }
 
+// Types the text key by key, also characters that have no key of their own (QTest::keyClicks
+// takes only ASCII).
+inline void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 class EditWindowTest : public testing::KitTest {
   protected:
     // Shows the window for the request and, from its loop, lets `user` act on it.
@@ -180,7 +187,6 @@ TEST_F(EditWindowTest, OneLineUpToThirtyTwoWideTakesAtMostTheWidthOkGivesTheText
     RecordEditRequest r{"Edit", "Mp3 Songs", "b.mp3", 32, 0};
     const RecordEditAnswer a = run(r, [](RecordEditWindow& w) {
         ASSERT_FALSE(w.multiLine());
-        EXPECT_EQ(w.lineInput()->maxLength(), 32);
         EXPECT_EQ(w.lineInput()->text(), "b.mp3");
         w.lineInput()->clear();
         QTest::keyClicks(w.lineInput(), QString(40, 'x'));
@@ -245,48 +251,91 @@ TEST_F(EditWindowTest, OkOnTheTextAsShownAnswersTheValuesOwnBytes) {
     }
 }
 
-TEST_F(EditWindowTest, AChangedTextIsStoredAsTypedCutOnlyAtACharacterBoundary) {
+// The input counts bytes as they will be stored: what would go past the field's width cannot be
+// typed, and a paste that would is refused whole, so nothing is ever cut unseen or inside a
+// character.
+TEST_F(EditWindowTest, TypingAndPastingStopAtTheFieldsWidthInBytes) {
+    auto times = [](int n, const std::string& s) {
+        std::string out;
+        for (int k = 0; k < n; ++k)
+            out += s;
+        return out;
+    };
+    const QString e200(200, QChar(0xE9));
+    const QString note = QString::fromUtf8("\xF0\x9F\x8E\xB5");  // 4 bytes, 2 UTF-16 units
     struct Case {
         const char* what;
         std::string value;
         int width;
-        QString typed;  // after the value; with `replace` in its place
+        QString typed;   // key by key after the value (with `replace`, in its place)
+        QString pasted;  // then inserted at once
         bool replace;
         std::string expected;
     } cases[] = {
-        {"two-byte characters past the width", "x", 254, "a" + QString(200, QChar(0xE9)), true,
-         "a" +
-             [] {
-                 std::string e;
-                 for (int k = 0; k < 126; ++k)
-                     e += "\xC3\xA9";
-                 return e;
-             }()},
-        {"a Latin-1 value changed: UTF-8 from then on", "\xE9t\xE9.mp3", 254, "!", false,
+        {"two-byte characters typed up to the width", "", 254, e200, "", true,
+         times(127, "\xC3\xA9")},
+        {"one byte left over: the next two-byte character does not go in", "x", 254, e200, "",
+         false, "x" + times(126, "\xC3\xA9")},
+        {"a paste past the width is refused whole", "x", 254, "", "a" + e200, false, "x"},
+        {"a paste that fits goes in", "x", 254, "", "a" + QString(100, QChar(0xE9)), false,
+         "xa" + times(100, "\xC3\xA9")},
+        {"a Latin-1 value changed: UTF-8 from then on", "\xE9t\xE9.mp3", 254, "!", "", false,
          "\xC3\xA9t\xC3\xA9.mp3!"},
-        {"half a character at the line's limit", "", 5,
-         "abcd" + QString::fromUtf8("\xF0\x9F\x8E\xB5"), true, "abcd"},
-        {"half a character at the box's limit", "", 35,
-         QString(34, 'b') + QString::fromUtf8("\xF0\x9F\x8E\xB5"), true, std::string(34, 'b')},
+        {"a four-byte character past the line's limit", "", 5, "abcd", note, true, "abcd"},
+        {"a four-byte character past the box's limit", "", 35, QString(32, 'b'), note, true,
+         std::string(32, 'b')},
+        {"a four-byte character that fits the box", "", 36, QString(32, 'b'), note, true,
+         std::string(32, 'b') + "\xF0\x9F\x8E\xB5"},
     };
     for (const Case& c : cases) {
         RecordEditRequest r{"Edit", "Mp3 Songs", c.value, c.width, 0};
         const RecordEditAnswer a = run(r, [&](RecordEditWindow& w) {
-            // Typed or pasted where the cursor stands, through the input's own length limit.
             if (w.multiLine()) {
                 if (c.replace) w.boxInput()->clear();
                 w.boxInput()->moveCursor(QTextCursor::End);
-                w.boxInput()->insertPlainText(c.typed);
+                typeText(w.boxInput(), c.typed);
+                w.boxInput()->insertPlainText(c.pasted);
                 QTest::keyClick(w.boxInput(), Qt::Key_Return);
             } else {
                 if (c.replace) w.lineInput()->clear();
                 w.lineInput()->end(false);
-                w.lineInput()->insert(c.typed);
+                typeText(w.lineInput(), c.typed);
+                w.lineInput()->insert(c.pasted);
                 QTest::keyClick(w.lineInput(), Qt::Key_Return);
             }
         });
         EXPECT_EQ(a, c.expected) << c.what;
     }
+}
+
+// A value whose bytes are not UTF-8 shows longer than it is stored; changed, it may no longer
+// fit. It may be shortened but not lengthened, and OK on a text still too long says so in a box
+// and keeps the window open instead of cutting it.
+TEST_F(EditWindowTest, ATextStillTooLongOnOkIsRefusedWithABox) {
+    RecordEditRequest r{"Edit", "Mp3 Songs", std::string(15, '\xE9') + "x", 20, 0};
+    const RecordEditAnswer a = run(r, [&](RecordEditWindow& w) {
+        ASSERT_FALSE(w.multiLine());
+        w.lineInput()->end(false);
+        // Shown as 15 Latin-1 characters and "x": 31 bytes as UTF-8.
+        QTest::keyClick(w.lineInput(), '!');  // 32 bytes: refused
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(w.lineInput()->text(), QString(15, QChar(0xE9)) + "x");
+        QTest::keyClick(w.lineInput(), Qt::Key_Backspace);  // 30 bytes
+        QTest::keyClick(w.lineInput(), Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "The text takes 30 bytes; the field holds 20. Shorten it, or cancel.");
+        for (int k = 0; k < 5; ++k)
+            QTest::keyClick(w.lineInput(), Qt::Key_Backspace);  // 10 characters, 20 bytes
+        QTest::keyClick(w.lineInput(), Qt::Key_Return);
+    });
+    EXPECT_EQ(a, [] {
+        std::string e;
+        for (int k = 0; k < 10; ++k)
+            e += "\xC3\xA9";
+        return e;
+    }());
 }
 
 TEST(CutToWidth, KeepsWholeUtf8Characters) {

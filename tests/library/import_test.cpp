@@ -324,8 +324,8 @@ TEST_F(ImportTest, AMissingTableStopsTheProgram) {
         {"ARQ.DBF", {"/m/a.mp3"}, "Error DBFCDX/1001  Open error: ARQ.dbf (DOS Error 2)", 0},
         // The path table is opened before the dialog's answer is looked at.
         {"ARQ.DBF", {}, "Error DBFCDX/1001  Open error: ARQ.dbf (DOS Error 2)", 0},
-        // The path table's records are written by the stop's closing of all tables.
-        {"SINGLE.DBF", {"/m/a.mp3"}, "Error DBFCDX/1001  Open error: SINGLE.dbf (DOS Error 2)", 1},
+        // Both tables are opened before anything is appended: the path table gains nothing.
+        {"SINGLE.DBF", {"/m/a.mp3"}, "Error DBFCDX/1001  Open error: SINGLE.dbf (DOS Error 2)", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -346,7 +346,7 @@ TEST_F(ImportTest, AMissingTableStopsTheProgram) {
         EXPECT_NE(text.find("Called from F_IMPORTAR("), std::string::npos) << text;
         EXPECT_EQ(host_->events.back(), "exit:0");
         rt::CallStack::frames().clear();
-        if (c.pathRecords > 0) {
+        if (std::filesystem::exists("ARQ.DBF")) {
             EXPECT_FALSE(tb::USED());
             tb::DBUSEAREA(true, rt::Value(), "ARQ");
             EXPECT_EQ(tb::RECCOUNT(), static_cast<long>(c.pathRecords));

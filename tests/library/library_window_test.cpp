@@ -16,6 +16,7 @@
 
 #include "kit/owner_button.h"
 #include "kit/tab_control.h"
+#include "kit/text.h"
 #include "kit/tooltip.h"
 #include "library/import.h"
 #include "player/runtime/settings.h"
@@ -243,8 +244,8 @@ TEST_F(LibraryWindowTest, EscapeInTheEditWindowCancelsItAndKeepsTheLibraryWindow
 }
 
 // OK in the real edit window: on a value left as it was the table file keeps its bytes and its
-// time; a value typed anew is stored whole up to the field's width, never half a character.
-TEST_F(LibraryWindowTest, OkOnAnUnchangedValueWritesNothingAndAChangedOneIsCutAtACharacter) {
+// time; typing stops at the field's width in bytes, so what is stored is what the box showed.
+TEST_F(LibraryWindowTest, OkOnAnUnchangedValueWritesNothingAndTypingStopsAtTheFieldsWidth) {
     const std::string full = std::string(253, 'x') + "\xC3";  // 254 bytes, ends inside a character
     const std::string latin1 = "\xE9t\xE9 \xE0 la plage.mp3";
     fill({"b.mp3", full, latin1}, kPaths);
@@ -284,12 +285,15 @@ TEST_F(LibraryWindowTest, OkOnAnUnchangedValueWritesNothingAndAChangedOneIsCutAt
 
     std::string expected = "a";
     for (int k = 0; k < 126; ++k)
-        expected += "\xC3\xA9";  // 1 + 2 * 126 = 253 bytes: a 127th would not fit whole
+        expected += "\xC3\xA9";  // 1 + 2 * 126 = 253 bytes: a 127th cannot be typed
     inWindow([&] {
         kit::SETPROPERTY(kLibraryWindow, "Browse_1", "Value", kit::Value(int64_t{1}));
-        answerEdit([](QPlainTextEdit* box) {
+        answerEdit([&](QPlainTextEdit* box) {
             box->clear();
-            box->insertPlainText("a" + QString(200, QChar(0xE9)));
+            // Key by key (QTest::keyClicks takes only ASCII).
+            for (QChar c : "a" + QString(200, QChar(0xE9)))
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            EXPECT_EQ(kit::bytesOf(box->toPlainText()), expected);
         });
         press("Browse_1", Qt::Key_Return);
         tb::DBCLOSEALL();

@@ -169,34 +169,99 @@ TEST_F(ErrorStop, ALogFolderThatCannotBeWrittenIsReportedBeforeTheProgramErrorBo
         EXPECT_EQ(host->events, (std::vector<std::string>{"box:Error", "timers", "close",
                                                           "box:Program Error", "exit:0"}));
         EXPECT_EQ(host->boxes[0].text,
-                  "Can`t open errorlog file " + upperAscii(exeFolder.string()) + "/ErrorLog.htm");
+                  "Can`t open errorlog file " + exeFolder.string() + "/ErrorLog.htm");
         EXPECT_EQ(host->boxes[0].title, "Error");
         EXPECT_FALSE(std::filesystem::exists(exeFolder / "ErrorLog.htm"));
     }
 }
 
-TEST_F(ErrorStop, AnErrorWhileClosingTheTablesIsLoggedTooAndEndsAtOnceWithoutABox) {
-    host->onCloseAllTables = [] {
-        LibScope close("DBCLOSEALL");
-        ErrorRecord e = makeError("DBFCDX", kGenWrite, 1011);
-        e.fileName = "SINGLE.dbf";
-        raiseError(e);
+// While the stop closes the tables, a write that fails (the full disk is full still) is logged
+// as a further entry and the stop goes on to the box of the first error; any other error there
+// is logged and ends the process at once, without a box.
+TEST_F(ErrorStop, AnErrorWhileClosingTheTablesIsLoggedTooOnlyAWriteErrorKeepsTheBox) {
+    struct Case {
+        int genCode, subCode;
+        const char* message;
+        std::vector<std::string> events;
+    } cases[] = {
+        {kGenWrite,
+         1011,
+         "Error DBFCDX/1011  Write error: SINGLE.dbf (DOS Error 28)",
+         {"timers", "close", "box:Program Error", "exit:0"}},
+        {kGenRead,
+         1010,
+         "Error DBFCDX/1010  Read error: SINGLE.dbf (DOS Error 28)",
+         {"timers", "close", "exit:0"}},
     };
-    ProcScope main("MAIN", FrameKind::Command, 31);
-    EXPECT_EQ(raise(missingTable()), 0);
-    EXPECT_EQ(host->events, (std::vector<std::string>{"timers", "close", "exit:0"}));
-    EXPECT_TRUE(host->boxes.empty());
-    std::string content = readBytes(log());
-    EXPECT_EQ(content.find(kHeader), 0u);
-    EXPECT_EQ(content.find(kHeader, 1), std::string::npos);
-    size_t first = content.find("Open error: ARQ.dbf (DOS Error 2)</p>");
-    size_t second = content.find(
-        "</BODY></HTML><p class=\"updated\">Date: 05/03/2010  Time: 14:03:09<BR>\r\n"
-        "Error DBFCDX/1011  Write error: SINGLE.dbf</p><BR>\r\n"
-        "Called from DBCLOSEALL(0)\r\n<BR>\r\nCalled from MAIN(31)\r\n<BR>\r\n");
-    EXPECT_NE(first, std::string::npos);
-    EXPECT_NE(second, std::string::npos);
-    EXPECT_LT(first, second);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(log());
+        start(folder.path());
+        host->onCloseAllTables = [&] {
+            LibScope close("DBCLOSEALL");
+            ErrorRecord e = makeError("DBFCDX", c.genCode, c.subCode);
+            e.fileName = "SINGLE.dbf";
+            e.osCode = 28;
+            EXPECT_EQ(raiseError(e), ErrorAnswer::Default);  // a write error only
+        };
+        ProcScope main("MAIN", FrameKind::Command, 31);
+        EXPECT_EQ(raise(missingTable()), 0);
+        EXPECT_EQ(host->events, c.events);
+        if (c.genCode == kGenWrite) {
+            ASSERT_EQ(host->boxes.size(), 1u);
+            EXPECT_EQ(host->boxes[0].text.substr(0, host->boxes[0].text.find("\r\n")),
+                      "Error DBFCDX/1001  Open error: ARQ.dbf (DOS Error 2)");
+        } else {
+            EXPECT_TRUE(host->boxes.empty());
+        }
+        std::string content = readBytes(log());
+        EXPECT_EQ(content.find(kHeader), 0u);
+        EXPECT_EQ(content.find(kHeader, 1), std::string::npos);
+        size_t first = content.find("Open error: ARQ.dbf (DOS Error 2)</p>");
+        size_t second = content.find(
+            "</BODY></HTML><p class=\"updated\">Date: 05/03/2010  Time: 14:03:09<BR>\r\n" +
+            std::string(c.message) +
+            "</p><BR>\r\n"
+            "Called from DBCLOSEALL(0)\r\n<BR>\r\nCalled from MAIN(31)\r\n<BR>\r\n");
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_NE(second, std::string::npos);
+        EXPECT_LT(first, second);
+        CallStack::frames().clear();
+    }
+}
+
+// The box says in plain words what a write or open error means for its file, between the
+// message and the chain; the log keeps the message and the chain alone.
+TEST_F(ErrorStop, TheBoxSaysInPlainWordsWhyAFileCouldNotBeWritten) {
+    struct Case {
+        int genCode, subCode, osCode;
+        const char* words;  // "" for none
+    } cases[] = {
+        {kGenWrite, 1011, 28,
+         "The disk that holds SINGLE.dbf is full: nothing more can be written to it."},
+        {kGenWrite, 1011, 5, "SINGLE.dbf cannot be written."},
+        {kGenOpen, 1001, 32,
+         "SINGLE.dbf cannot be opened for writing: it is read-only, or another program holds it."},
+        {kGenOpen, 1001, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::filesystem::remove(log());
+        start(folder.path());
+        ErrorRecord e = makeError("DBFCDX", c.genCode, c.subCode);
+        e.fileName = "SINGLE.dbf";
+        e.osCode = c.osCode;
+        ProcScope main("MAIN", FrameKind::Command, 31);
+        EXPECT_EQ(raise(e), 0);
+        ASSERT_EQ(host->boxes.size(), 1u);
+        const std::string words = *c.words ? std::string(c.words) + "\r\n\r\n" : "";
+        EXPECT_EQ(host->boxes[0].text,
+                  composeMessage(e) + "\r\n\r\n" + words + "Called from MAIN(31)\r\n");
+        if (*c.words) {
+            EXPECT_EQ(readBytes(log()).find(c.words), std::string::npos);
+        }
+        CallStack::frames().clear();
+    }
 }
 
 TEST_F(ErrorStop, AnExistingLogIsFoundWhateverItsLetterCase) {

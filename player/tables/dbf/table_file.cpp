@@ -104,13 +104,17 @@ bool TableFile::writeHeader(uint32_t count, bool productionIndex) {
     const uint64_t end = l.headerLength + uint64_t(count) * l.recordLength;
     written_ = true;
 
-    // The end byte and the cut first: whatever stood behind the last whole record goes.
+    // The end byte and the cut first: whatever stood behind the last whole record goes. A file
+    // longer than that is cut before the end byte is written, so the byte lands on room the file
+    // already has: after a failed write on a full disk the header still finds room to go in.
     const uint8_t endByte = kEndByte;
-    if (file_->write(end, &endByte, 1) != 1 || !file_->truncate(end + 1)) {
-        raiseWriteError(fileName_, file_->lastOsCode());
-        return false;
-    }
+    const bool cut = file_->size() <= end + 1 || file_->truncate(end + 1);
+    int endFailure = 0;
+    if (!cut || file_->write(end, &endByte, 1) != 1 || !file_->truncate(end + 1))
+        endFailure = file_->lastOsCode() ? file_->lastOsCode() : -1;
 
+    // The header goes in also when the end byte did not: it then still counts the whole
+    // records, and the error is raised after it.
     std::array<uint8_t, kHeaderSize> h = l.header;
     h[0] = l.versionToWrite();
     const auto date = headerDateBytes(today());
@@ -126,6 +130,10 @@ bool TableFile::writeHeader(uint32_t count, bool productionIndex) {
         return false;
     }
     l.header = h;
+    if (endFailure != 0) {
+        raiseWriteError(fileName_, endFailure > 0 ? endFailure : 0);
+        return false;
+    }
     return true;
 }
 

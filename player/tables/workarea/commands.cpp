@@ -193,6 +193,28 @@ bool DBAPPEND() {
     return t->append();
 }
 
+void beginAppendBatch() {
+    rt::LibScope scope("DBCOMMIT");
+    for (Table* t : areas().tables())
+        t->beginBatch();
+}
+
+bool commitAppendBatch() {
+    rt::LibScope scope("DBCOMMIT");
+    // Every table written before any leaves the batch: a write that fails in the last one still
+    // undoes the first.
+    for (Table* t : areas().tables())
+        if (t->inBatch() && !t->writeBatch()) return false;
+    for (Table* t : areas().tables())
+        t->endBatch();
+    return true;
+}
+
+void raiseOpenRefused(const std::string& name) {
+    rt::LibScope scope("DBUSEAREA");
+    dbf::raiseFileError(rt::kGenOpen, dbf::kSubOpen, tableFileName(name), 32, false, false);
+}
+
 void DBSKIP(long n) {
     rt::LibScope scope("DBSKIP");
     if (Table* t = require("DBSKIP")) t->skip(n);

@@ -36,6 +36,22 @@ void DBSELECTAREA(const rt::Value& area);
 void DBCLOSEALL();
 
 bool DBAPPEND();
+
+// Appends that belong together, over several tables. beginAppendBatch() makes every table open
+// now one batch: until commitAppendBatch() has written their pending records and headers, closing
+// one of them (the error stop's closing, for one) cuts it back to the records it held when the
+// batch began and gives its bags up, which the next table-opening step builds anew. While the
+// batch is open a bag page that cannot be written is raised as "Write error" naming the bag (the
+// error stop then undoes the batch), not a fault that ends the process at once.
+void beginAppendBatch();
+// True when every table of the batch was written; false after a write error was raised, with
+// the batch still open.
+bool commitAppendBatch();
+
+// For a caller that cannot go on without the table `name` open for writing in the current area
+// (its open failed quietly, with OS code 32): raises that open error again as one that cannot
+// fail quietly, so the error stop names the file.
+void raiseOpenRefused(const std::string& name);
 void DBSKIP(long n = 1);
 void DBGOTOP();
 void DBGOBOTTOM();

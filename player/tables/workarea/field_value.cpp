@@ -91,12 +91,26 @@ bool acceptsValue(const dbf::Column& c, const rt::Value& v) {
     }
 }
 
+size_t cutBetweenCharacters(std::string_view text, size_t width) {
+    if (text.size() <= width) return text.size();
+    // The byte at the cut continues a character (10xxxxxx): go back to that character's lead
+    // byte, when one within the three before it says the character reaches past the cut.
+    size_t lead = width;
+    while (lead > 0 && width - lead < 3 && (static_cast<uint8_t>(text[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == width) return width;
+    const uint8_t b = static_cast<uint8_t>(text[lead]);
+    const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > 1 && lead + length > width ? lead : width;
+}
+
 std::string fieldBytes(const dbf::Column& c, const rt::Value& v) {
     std::string out(c.width, ' ');
     switch (c.type) {
         case 'C': {
             const std::string& t = v.text();
-            out.replace(0, std::min<size_t>(t.size(), c.width), t, 0, c.width);
+            const size_t keep = cutBetweenCharacters(t, c.width);
+            out.replace(0, keep, t, 0, keep);
             break;
         }
         case 'L':

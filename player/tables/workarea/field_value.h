@@ -19,7 +19,13 @@ rt::Value fieldValue(const dbf::Column& c, std::string_view bytes);
 // Whether the value may be assigned to the column.
 bool acceptsValue(const dbf::Column& c, const rt::Value& v);
 
-// REQUIRES: acceptsValue(c, v). Exactly c.width bytes.
+// How many of the text's first bytes a field `width` bytes wide keeps: all that fit, cut only
+// between characters, so a UTF-8 character is never stored in part. Bytes that are not UTF-8
+// are cut at the width.
+size_t cutBetweenCharacters(std::string_view text, size_t width);
+
+// REQUIRES: acceptsValue(c, v). Exactly c.width bytes; a longer text is cut between characters
+// (cutBetweenCharacters) and padded with blanks.
 std::string fieldBytes(const dbf::Column& c, const rt::Value& v);
 
 // Julian day numbers of civil dates (0 for the empty date).

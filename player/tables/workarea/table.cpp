@@ -2,12 +2,38 @@
 
 #include <algorithm>
 
+#include "player/runtime/error_stop.h"
 #include "player/runtime/settings.h"
 #include "player/tables/dbf/table_errors.h"
+#include "player/tables/workarea/bag_fault_trap.h"
 #include "player/tables/workarea/field_value.h"
 #include "player/tables/workarea/index_factory.h"
 
 namespace velmora::tables {
+
+namespace {
+
+// The production bag's name beside the table's: "ARQ.dbf" gives "ARQ.cdx".
+std::string bagNameOf(const std::string& tableName) {
+    const size_t slash = tableName.find_last_of('/');
+    const size_t dot = tableName.rfind('.');
+    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (ext ? tableName.substr(0, dot) : tableName) + ".cdx";
+}
+
+// Runs `step` under a BagFaultTrap: the OS code of the bag page write that failed, or none.
+template <typename Step>
+std::optional<int> underTrap(Step step) {
+    BagFaultTrap trap;
+    try {
+        step();
+    } catch (const BagWriteFault& f) {
+        return f.osCode;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 Table::Table(std::unique_ptr<dbf::TableFile> file, std::string fileName, std::string alias,
              bool readOnly)
@@ -209,11 +235,34 @@ bool Table::flushPending() {
         dropFailedRecord(appended);
         return false;
     }
-    if (appended)
-        index_->insertKeys(recno_, buffer_);
-    else
-        index_->replaceKeys(recno_, buffer_);
-    return true;
+    return keepKeys(appended);
+}
+
+bool Table::trapsBagFaults() const {
+    return inBatch() || rt::errorStopIsClosingTables();
+}
+
+bool Table::keepKeys(bool appended) {
+    auto keep = [&] {
+        if (appended)
+            index_->insertKeys(recno_, buffer_);
+        else
+            index_->replaceKeys(recno_, buffer_);
+    };
+    if (!trapsBagFaults()) {
+        keep();
+        return true;
+    }
+    const std::optional<int> failed = underTrap(keep);
+    if (failed) giveUpBags(*failed);
+    return !failed;
+}
+
+void Table::giveUpBags(int osCode) {
+    // What the bags still hold back goes with them, under the trap: a page that cannot be
+    // written then is dropped quietly.
+    underTrap([&] { index_ = std::make_unique<NullIndexLayer>(); });
+    dbf::raiseWriteError(bagNameOf(fileName_), osCode);
 }
 
 void Table::dropFailedRecord(bool appended) {
@@ -319,6 +368,7 @@ bool Table::zap() {
 }
 
 bool Table::close() {
+    if (inBatch()) return undoBatch();
     bool ok = flushPending();
     if (headerDue_) ok = writeHeaderNow() && ok;
     if (rt::setIsOn(rt::kSetHardCommit)) {
@@ -326,11 +376,52 @@ bool Table::close() {
             dbf::raiseWriteError(fileName_, file_->file().lastOsCode());
             ok = false;
         }
-        index_->commit();
+        if (!trapsBagFaults()) {
+            index_->commit();
+        } else if (const std::optional<int> failed = underTrap([&] { index_->commit(); })) {
+            giveUpBags(*failed);
+            ok = false;
+        }
     }
     closed_ = true;
     file_.reset();
-    index_->close();
+    return closeIndex() && ok;
+}
+
+bool Table::closeIndex() {
+    if (!trapsBagFaults()) {
+        index_->close();
+        return true;
+    }
+    const std::optional<int> failed = underTrap([&] { index_->close(); });
+    if (failed) giveUpBags(*failed);
+    return !failed;
+}
+
+void Table::beginBatch() {
+    flushPending();
+    batchStart_ = count_;
+}
+
+bool Table::writeBatch() {
+    if (!flushPending()) return false;
+    return !headerDue_ || writeHeaderNow();
+}
+
+bool Table::undoBatch() {
+    // The batch's records go, the pending one unwritten; the file is cut behind the records it
+    // held before and its header counts them (dbf::TableFile::writeHeader cuts before it writes,
+    // so this needs no room on a full disk). The bags took the batch's keys: they are given up,
+    // what they still hold back written if it can be, and built anew by the next table-opening
+    // step.
+    changed_ = appended_ = false;
+    headerDue_ = false;
+    count_ = std::min(*batchStart_, file_->countFromFileSize());
+    batchStart_.reset();
+    const bool ok = file_->writeHeader(count_, production_);
+    closed_ = true;
+    file_.reset();
+    underTrap([&] { index_ = std::make_unique<NullIndexLayer>(); });
     return ok;
 }
 

@@ -5,10 +5,18 @@
 // record is read from the file the first time it is needed. A changed buffer is the pending
 // record; it is written, and its keys kept, before any move, append, emptying and at close. A
 // record or header write is tried once: one that failed is not pending any more.
+//
+// Append batch: between beginBatch() and a commitBatch() that succeeded, a close cuts the table
+// back to the records it held when the batch began (its header counting them, the end byte
+// behind them) and gives its bags up, so appends that belong together reach the file all or
+// none. While a batch is open, and while the error stop closes the tables, a bag page that
+// cannot be written gives that bag up and is raised as "Write error" naming the bag, instead of
+// ending the process (bag_fault_trap.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +58,16 @@ class Table final : public IndexHost {
 
     // Writes the pending record and the header when due, commits with hard commit on, closes
     // the file and the bags. Returns false when a step failed (its error already raised); the
-    // table is closed all the same.
+    // table is closed all the same. Inside an open batch it undoes the batch instead.
     bool close();
+
+    // Starts a batch at the records the table holds now (a pending record is written first).
+    void beginBatch();
+    // Writes the pending record and the header, the batch still open; false (the error raised)
+    // when a write failed. endBatch() then keeps what was written.
+    bool writeBatch();
+    void endBatch() { batchStart_.reset(); }
+    bool inBatch() const { return batchStart_.has_value(); }
 
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
@@ -96,6 +112,13 @@ class Table final : public IndexHost {
     // prevRec); at the end position with BOF and EOF set when there is none.
     void settleFrom(uint32_t n, uint32_t (Table::*step)(uint32_t));
     bool writeHeaderNow();
+    bool trapsBagFaults() const;
+    // Keeps the keys of the record just written; false when a bag could not be written.
+    bool keepKeys(bool appended);
+    // Gives the bags up after a page of one could not be written, and raises its "Write error".
+    void giveUpBags(int osCode);
+    bool closeIndex();
+    bool undoBatch();
 
     std::unique_ptr<dbf::TableFile> file_;
     std::unique_ptr<IndexLayer> index_;
@@ -116,6 +139,7 @@ class Table final : public IndexHost {
     bool headerDue_ = false;
     bool production_ = false;
     bool closed_ = false;
+    std::optional<uint32_t> batchStart_;  // the record count when the open batch began
 };
 
 }  // namespace velmora::tables

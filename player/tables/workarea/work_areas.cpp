@@ -14,6 +14,13 @@ Table* WorkAreas::table(int n) const {
     return it == areas_.end() ? nullptr : it->second.get();
 }
 
+std::vector<Table*> WorkAreas::tables() const {
+    std::vector<Table*> out;
+    for (const auto& [k, t] : areas_)
+        out.push_back(t.get());
+    return out;
+}
+
 int WorkAreas::lowestEmpty() const {
     int n = 1;
     for (const auto& [k, t] : areas_) {

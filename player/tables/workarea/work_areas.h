@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "player/tables/workarea/table.h"
 
@@ -17,6 +18,9 @@ class WorkAreas {
     void select(int n) { current_ = n; }
     Table* table(int n) const;
     Table* currentTable() const { return table(current_); }
+
+    // The open tables in ascending area order.
+    std::vector<Table*> tables() const;
 
     // The lowest-numbered empty area.
     int lowestEmpty() const;

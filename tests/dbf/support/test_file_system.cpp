@@ -1,5 +1,6 @@
 #include "tests/dbf/support/test_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "paths/file_names.h"
@@ -26,6 +27,7 @@ class TestFile final : public File {
     size_t write(uint64_t offset, const void* buf, size_t n) override {
         size_t w = owner_.writeThrough(*inner_, offset, buf, n);
         injected_ = w < n ? ENOSPC : 0;
+        if (w < n) errno = ENOSPC;
         return w;
     }
     uint64_t size() override { return inner_->size(); }
@@ -85,8 +87,22 @@ std::optional<std::string> TestFileSystem::resolve(const std::string& path) {
     return base_->resolve(path);
 }
 
+void TestFileSystem::fillDisk(uint64_t n) {
+    writes_ = 0;
+    fullAt_ = n;
+    hit_ = false;
+}
+
 size_t TestFileSystem::writeThrough(File& f, uint64_t offset, const void* buf, size_t n) {
     ++writes_;
+    if (fullAt_ != 0 && writes_ >= fullAt_) {
+        const uint64_t size = f.size();
+        const size_t inside =
+            offset >= size ? 0 : static_cast<size_t>(std::min<uint64_t>(n, size - offset));
+        if (inside == n) return f.write(offset, buf, n);
+        hit_ = true;
+        return inside ? f.write(offset, buf, inside) : 0;
+    }
     bool fail = failAt_ != 0 && (writes_ == failAt_ || (sticky_ && writes_ > failAt_));
     if (!fail) return f.write(offset, buf, n);
     hit_ = true;

@@ -4,8 +4,11 @@
 // Writes are counted across every file it opened, from 1 at the last failWrite() call.
 // `failWrite(n, how)` makes the n-th write fail: Fail writes nothing, Short writes half of the
 // bytes (at least one fewer than asked) and reports that. Each write after the failing one also
-// fails while `sticky` is set (a full disk), else it passes. Opens can be refused with a chosen
-// code, syncs can fail (of every file or of one).
+// fails while `sticky` is set, else it passes. `fillDisk(n)` is a disk that fills up at the n-th
+// write: from then on a write keeps only the bytes inside the file's size (room the file already
+// has) and reports the rest as not written, as a full disk does. A failed write sets errno and
+// the file's code to ENOSPC. Opens can be refused with a chosen code, syncs can fail (of every
+// file or of one).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,8 @@ class TestFileSystem final : public FileSystem {
 
     // REQUIRES: n >= 1. 0 turns the fault off.
     void failWrite(uint64_t n, WriteFault how = WriteFault::Fail, bool sticky = false);
+    // REQUIRES: n >= 1. 0 turns it off.
+    void fillDisk(uint64_t n);
     void refuseOpen(const std::string& leafName, int osCode);  // "" turns it off
     // Syncs fail: of every file, or of the files whose leaf name is `leafName` only.
     void failSync(bool on, const std::string& leafName = "") {
@@ -50,6 +55,7 @@ class TestFileSystem final : public FileSystem {
     uint64_t failAt_ = 0;
     WriteFault how_ = WriteFault::Fail;
     bool sticky_ = false;
+    uint64_t fullAt_ = 0;
     bool hit_ = false;
     bool failSync_ = false;
     std::string failSyncLeaf_;
