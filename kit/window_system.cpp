@@ -180,21 +180,19 @@ class MapHints : public QObject {
         sizable_ = sizable;
     }
 
-    static MapHints* of(QWidget* window) {
+    static MapHints* find(QWidget* window) {
         for (QObject* child : window->children())
             if (auto* h = dynamic_cast<MapHints*>(child)) return h;
+        return nullptr;
+    }
+    static MapHints* of(QWidget* window) {
+        if (MapHints* h = find(window)) return h;
         auto* h = new MapHints(window);
         window->installEventFilter(h);
         return h;
     }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == window_ && e->type() == QEvent::Show && !e->spontaneous()) write();
-        return QObject::eventFilter(watched, e);
-    }
-
-  private:
+    // REQUIRES: the window is about to be mapped.
     void write() {
         xcb_connection_t* c = connection();
         if (!c) return;
@@ -220,6 +218,13 @@ class MapHints : public QObject {
         xcb_flush(c);
     }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == window_ && e->type() == QEvent::Show && !e->spontaneous()) write();
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
     QWidget* window_;
     bool above_ = false;
     bool closable_ = false;
@@ -261,7 +266,7 @@ void prepareNormalShow(QWidget* window) {
         setProperty32(c, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints);
     }
 
-    // Not hidden. Staying on top is asked for again as the window is mapped (keepAbove).
+    // Not hidden.
     const xcb_atom_t netState = atom(c, "_NET_WM_STATE");
     std::vector<uint32_t> states = property32(c, id, netState);
     std::erase(states, atom(c, "_NET_WM_STATE_HIDDEN"));
@@ -270,6 +275,10 @@ void prepareNormalShow(QWidget* window) {
     else
         setProperty32(c, id, netState, XCB_ATOM_ATOM, states);
     xcb_flush(c);
+
+    // Qt maps a window that it still holds minimised as soon as its state is set back to
+    // normal, before the show: the map hints go with that map too.
+    if (MapHints* h = MapHints::find(window)) h->write();
 }
 
 #else
