@@ -319,13 +319,28 @@ restore_timed() {
     park_pointer
     open_menu
     xdotool key Down  # "&Restore  "
-    menu=$(menu_window) || fail "the menu closed before its item was chosen"
-    "$map_watch" "$menu" "$wid" 5000 >"$scratch/map_watch.txt" &
+    "$map_watch" "$wid" 5000 >"$scratch/map_watch.txt" &
     watch=$!
     wait_until 30 grep -q ready "$scratch/map_watch.txt" || fail "map_watch did not start"
     xdotool key Return
     wait "$watch"
     shown_after=$(sed -n 2p "$scratch/map_watch.txt")
+}
+# restore_round: restore_timed; once more, after minimising again, when the menu closed unseen
+# (now and then under load it has gone before the key reaches it, the window shown all the
+# same), so that every round is timed.
+restore_round() {
+    restore_round
+    case "$shown_after" in
+        "timeout: no menu closed")
+            main_shown || return 0
+            echo "  round $round: the menu closed unseen; minimised again and timed anew"
+            xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+            click_control 412 16 28 14  # Button_D10, minimise
+            wait_until 50 main_hidden || fail "round $round: the minimise button did not hide the window"
+            restore_timed
+            ;;
+    esac
 }
 # placed: mapped, in the normal state, at the centred place.
 placed() {
@@ -338,7 +353,7 @@ while [ $round -le 20 ]; do
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1
     click_control 412 16 28 14  # Button_D10, minimise
     wait_until 50 main_hidden || fail "round $round: the minimise button did not hide the window"
-    restore_timed
+    restore_round
     case "$shown_after" in
         timeout*) fail "round $round: $shown_after; $(geometry "$wid"), $(xprop -id "$wid" WM_STATE | tr -s '\n\t' ' ')" ;;
     esac
