@@ -330,7 +330,7 @@ restore_timed() {
 # (now and then under load it has gone before the key reaches it, the window shown all the
 # same), so that every round is timed.
 restore_round() {
-    restore_round
+    restore_timed
     case "$shown_after" in
         "timeout: no menu closed")
             main_shown || return 0
