@@ -145,15 +145,12 @@ alive() { kill -0 "$player" 2>/dev/null; }
 gone() { ! alive; }
 
 # open_song FOLDER: the name of the MP3 file of that folder the player holds open (read from
-# /proc/PID/fd), the song that plays; false when there is none.
+# /proc/PID/fd in one look, quick enough to see a short song), the song that plays; false when
+# there is none.
 open_song() {
-    for fd in /proc/"$player"/fd/*; do
-        target=$(readlink "$fd" 2>/dev/null) || continue
-        case "$target" in
-            "$1"/*.mp3) basename "$target"; return 0 ;;
-        esac
-    done
-    return 1
+    song=$(ls -l /proc/"$player"/fd 2>/dev/null | sed -n "s|.* -> $1/\([^/]*\.mp3\)\$|\1|p" |
+        head -n 1)
+    [ -n "$song" ] && echo "$song"
 }
 
 # geometry WINDOW: "X Y W H" of the window on the screen; nothing when the window has gone.
