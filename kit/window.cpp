@@ -118,7 +118,9 @@ void Window::show() {
 }
 
 void Window::hide() {
-    if (form_) form_->hide();
+    if (!form_) return;
+    windowsystem::prepareHide(form_);
+    form_->hide();
 }
 
 void Window::restore() {

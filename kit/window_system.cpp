@@ -281,6 +281,22 @@ void prepareNormalShow(QWidget* window) {
     if (MapHints* h = MapHints::find(window)) h->write();
 }
 
+void prepareHide(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->isVisible()) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Without a window manager a mapped window is viewable at once; with one, it stays unmapped
+    // and without a WM_STATE of its own until the manager has taken it. (A minimised window is
+    // unmapped too, but its manager has marked it.)
+    const xcb_atom_t wmState = atom(c, "WM_STATE");
+    auto notTaken = [&] {
+        const std::vector<uint32_t> state = property32(c, id, wmState);
+        return (state.empty() || state[0] == kWithdrawnState) && unmapped(c, id);
+    };
+    for (int i = 0; i < kWithdrawPolls && notTaken(); ++i)
+        std::this_thread::sleep_for(kWithdrawPoll);
+}
+
 #else
 
 std::optional<bool> keyDown(int) {
@@ -292,6 +308,7 @@ void keepAbove(QWidget* window) {
 }
 void allowCloseWithoutButtons(QWidget*, bool) {}
 void prepareNormalShow(QWidget*) {}
+void prepareHide(QWidget*) {}
 
 #endif
 

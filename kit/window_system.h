@@ -1,7 +1,8 @@
 // What the kit asks of the window system beneath Qt where Qt has no answer of its own, or one
 // that window managers read otherwise than meant: the state of a key right now, the owner that
 // the window manager sees for a window, staying on top, a title bar without buttons that may
-// still be closed, and a hidden window shown again in its normal state. Under X11 each goes to
+// still be closed, a window hidden right after it was shown, and a hidden window shown again
+// in its normal state. Under X11 each goes to
 // the X server; on a platform without one (the offscreen platform of the tests) each does
 // nothing, except that keepAbove() sets Qt's stays-on-top flag, and keyDown() answers that it
 // cannot tell.
@@ -45,5 +46,11 @@ void allowCloseWithoutButtons(QWidget* window, bool sizable);
 // waits, a bounded moment (0.2 s), until the window manager has let go of the window, then
 // leaves the hints that the map is read with in the normal state: not minimised, not hidden.
 void prepareNormalShow(QWidget* window);
+
+// Before a shown top-level window is hidden. A window that was shown a moment ago may not have
+// been mapped by the window manager yet; hidden then, it is withdrawn only by a notice that
+// some managers miss (icewm maps it all the same). So this waits, a bounded moment (0.2 s),
+// until the window manager has mapped the window, so that the hide is a real unmap.
+void prepareHide(QWidget* window);
 
 }  // namespace velmora::kit::windowsystem

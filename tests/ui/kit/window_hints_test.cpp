@@ -1,8 +1,9 @@
 // What the kit's windows tell the window manager under X11 (run by run_under_tray_host.sh, on
 // a server without a window manager, so that nobody rewrites what the program writes): the
 // states are standard ones only; a title bar without buttons may still be closed; Restore waits
-// for a manager to let go of a hidden window only while the manager still holds it, and then
-// only a bounded moment.
+// for a manager to let go of a hidden window only while the manager still holds it, and a hide
+// right after the show for the manager to take the window only until it has; each wait is
+// bounded.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -59,6 +60,13 @@ class X {
         std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
     xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root; }
+    // Takes the maps of top-level windows as a window manager does (and then maps nothing), or
+    // gives them back.
+    void redirectMaps(bool on) {
+        const uint32_t mask = on ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT : 0;
+        xcb_change_window_attributes(c_, root(), XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
     // The state names a window carries in _NET_WM_STATE.
     std::vector<std::string> states(xcb_window_t w) {
         std::vector<std::string> names;
@@ -206,6 +214,32 @@ TEST_F(WindowHints, RestoreWaitsOnlyWhileAManagerHoldsTheWindow) {
         w.hide();
     }
     x.erase(x.root(), "_NET_CLIENT_LIST");
+}
+
+TEST_F(WindowHints, HideRightAfterShowWaitsOnlyUntilTheManagerHasTakenTheWindow) {
+    WindowSpec s;
+    s.name = "Form_1X";
+    s.caption = s.sizable = false;
+    Window w(s, nullptr);
+    auto msToHide = [&w] {
+        const auto t0 = std::chrono::steady_clock::now();
+        w.hide();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - t0)
+            .count();
+    };
+    w.show();
+    EXPECT_LT(msToHide(), 100) << "no window manager: mapped at once";
+
+    x.redirectMaps(true);  // a manager that never gets round to the window
+    w.show();
+    const auto waited = msToHide();
+    EXPECT_GE(waited, 190) << "a map not yet taken";
+    EXPECT_LT(waited, 600) << "a map not yet taken";
+    w.show();
+    x.set(id(w.form()), "WM_STATE", {3, 0});  // Iconic: minimised by its manager
+    EXPECT_LT(msToHide(), 100) << "a minimised window";
+    x.redirectMaps(false);
 }
 
 }  // namespace
