@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "kit/text.h"
 #include "kit/window.h"
+#include "kit/window_system.h"
 
 namespace velmora::kit {
 
@@ -73,7 +74,7 @@ BoxAnswer showBox(BoxRequest request) {
     }
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // After the modality, which sets the window flags anew.
-    if (request.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (request.onTop) windowsystem::keepAbove(&box);
     makeRoomForTitle(box);
     const int r = box.exec();
     if (request.buttons == BoxButtons::YesNo)

@@ -33,8 +33,12 @@ Qt::WindowFlags flagsFor(const WindowSpec& s) {
         if (s.systemMenu && s.minimizeBox) f |= Qt::WindowMinimizeButtonHint;
         if (s.systemMenu && s.maximizeBox) f |= Qt::WindowMaximizeButtonHint;
     }
-    if (s.topmost) f |= Qt::WindowStaysOnTopHint;
     return f;
+}
+
+// A title bar without buttons: a window with a frame but no system menu.
+bool titleBarOnly(const WindowSpec& s) {
+    return (s.caption || s.sizable) && !s.systemMenu;
 }
 
 }  // namespace
@@ -42,6 +46,9 @@ Qt::WindowFlags flagsFor(const WindowSpec& s) {
 Window::Window(WindowSpec def, QWidget* parent)
     : def_(std::move(def)), handle_(Kit::instance().newHandle()) {
     form_ = new FormWidget(*this, parent, flagsFor(def_));
+    if (def_.topmost) windowsystem::keepAbove(form_);
+    // The system's close request reaches such a window (Alt+F4) although it shows no buttons.
+    if (titleBarOnly(def_)) windowsystem::allowCloseWithoutButtons(form_, def_.sizable);
     form_->setWindowTitle(displayText(def_.title));
     form_->move(def_.col, def_.row);
     form_->resize(def_.width, def_.height);
@@ -111,7 +118,9 @@ void Window::show() {
 }
 
 void Window::hide() {
-    if (form_) form_->hide();
+    if (!form_) return;
+    windowsystem::prepareHide(form_);
+    form_->hide();
 }
 
 void Window::restore() {

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libxcb1-dev libmpg123-dev libsdl2-dev libpulse-dev
   libgtest-dev libgmock-dev
-  xvfb xauth trayer xdotool x11-utils openbox imagemagick
+  xvfb xauth trayer xdotool x11-utils openbox fluxbox icewm imagemagick
   wmctrl weston qt6-wayland
 )
 missing=()

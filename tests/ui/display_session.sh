@@ -6,16 +6,17 @@
 #   start_display FIRST END [wm] [no-tray]
 #                                  Xvfb on the first free display from FIRST up to END
 #                                  (excluded), DISPLAY exported, trayer as the tray host (none
-#                                  with "no-tray") and, with "wm", openbox as the window
-#                                  manager; a session that does not come up within its wait is
-#                                  stopped and started once more, and the test fails naming
-#                                  what did not start
+#                                  with "no-tray") and, with "wm", $window_manager as the window
+#                                  manager (openbox unless the script set another); a session
+#                                  that does not come up within its wait is stopped and started
+#                                  once more, and the test fails naming what did not start
 # A test under tests/ui never skips: what it needs is installed, so a missing piece is a fault.
 # Each test script takes its own range of displays, so the tests can run side by side.
 # At the exit the program under test ($player, when set), the window manager, trayer and Xvfb
 # are stopped and the scratch folder ($scratch, when set) is removed. The helpers below the
 # start-up are about the program under test, whose process is $player.
-xvfb="" tray="" wm="" player="" scratch=""
+xvfb="" tray="" wm="" player="" scratch="" wm_home=""
+window_manager=${window_manager:-openbox}
 cleanup() {
     [ -n "$player" ] && kill "$player" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
@@ -23,6 +24,7 @@ cleanup() {
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
     [ -n "$scratch" ] && rm -rf "$scratch"
+    [ -n "$wm_home" ] && rm -rf "$wm_home"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -77,10 +79,7 @@ start_session() {
     done
     export DISPLAY="$display"
 
-    if [ "${3:-}" = wm ]; then
-        openbox >/dev/null 2>&1 &
-        wm=$!
-    fi
+    [ "${3:-}" = wm ] && start_manager
     if [ "${4:-}" != no-tray ]; then
         trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel \
             --height 32 --SetDockType true --expand false >/dev/null 2>&1 &
@@ -108,6 +107,27 @@ start_display() {
     stop_session
     start_session "$@" && return 0
     fail "$not_started (tried twice)"
+}
+
+# start_manager: $window_manager on $DISPLAY, its process in $wm. It gets a home folder of its
+# own, since fluxbox writes its first settings there and tests run side by side. Managers with
+# a notification area of their own leave it to trayer.
+start_manager() {
+    [ -n "$wm_home" ] || wm_home=$(mktemp -d "${TMPDIR:-/tmp}/velmora_wm.XXXXXX")
+    case "$window_manager" in
+        fluxbox)
+            mkdir -p "$wm_home/.fluxbox"
+            sed '/toolbar.tools:/d' /etc/X11/fluxbox/init >"$wm_home/.fluxbox/init"
+            echo "session.screen0.toolbar.tools: workspacename, iconbar, clock" \
+                >>"$wm_home/.fluxbox/init"
+            ;;
+        icewm)
+            mkdir -p "$wm_home/.icewm"
+            echo "TaskBarEnableSystemTray=0" >"$wm_home/.icewm/preferences"
+            ;;
+    esac
+    HOME="$wm_home" "$window_manager" >/dev/null 2>&1 &
+    wm=$!
 }
 
 # --- reports ------------------------------------------------------------------------------
@@ -197,16 +217,27 @@ owner_of() {
     xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
 }
 owned_by() { [ "$(owner_of "$1")" = "$(hex "$2")" ]; }
-# stacked_above UPPER LOWER: the window manager stacks UPPER above LOWER
-# (_NET_CLIENT_LIST_STACKING lists its windows from the bottom up).
-stacked_above() {
-    up=$(hex "$1") low=$(hex "$2") i=0 at_up=-1 at_low=-1
-    for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
-        [ "$w" = "$up" ] && at_up=$i
-        [ "$w" = "$low" ] && at_low=$i
-        i=$((i + 1))
+# top_level WINDOW: the child of the root window that holds WINDOW: its frame under a
+# reparenting window manager, else the window itself.
+top_level() {
+    w=$(hex "$1")
+    while parent=$(xwininfo -id "$w" -children 2>/dev/null |
+        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') && [ -n "$parent" ]; do
+        xwininfo -id "$parent" 2>/dev/null | grep -q "(the root window)" && { echo "$w"; return 0; }
+        w=$parent
     done
-    [ $at_low -ge 0 ] && [ $at_up -gt $at_low ]
+    return 1
+}
+# stacked_above UPPER LOWER: UPPER lies above LOWER on the screen, as the X server stacks the
+# root window's children (xwininfo lists them from the top down). Read from the server, not
+# from _NET_CLIENT_LIST_STACKING, which some window managers list top first.
+stacked_above() {
+    up=$(top_level "$1") && low=$(top_level "$2") && [ "$up" != "$low" ] || return 1
+    for w in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+        [ "$w" = "$up" ] && return 0
+        [ "$w" = "$low" ] && return 1
+    done
+    return 1
 }
 # check_owned WINDOW OWNER WHAT [PANEL]: within 5 seconds WINDOW is transient for OWNER and
 # stacked above it, and above PANEL (an always-on-top window) too when one is named.

@@ -1,6 +1,8 @@
 #!/bin/sh
 # The whole program under a private X server with a window manager and a notification area:
-#   run_program_test.sh VELMORA DBFTOOL SOURCE_DIR [SCREENSHOT.png]
+#   run_program_test.sh VELMORA DBFTOOL SOURCE_DIR MAP_WATCH [MANAGER [SCREENSHOT.png]]
+# MANAGER is the window manager, openbox unless named (the tests run under fluxbox and icewm
+# too); MAP_WATCH the helper that times a map (map_watch.cpp).
 # Each run copies the executable into a folder of its own (the error log lies beside it),
 # prepares a working folder with empty song tables made by dbftool, starts the player there and
 # drives it with xdotool:
@@ -14,17 +16,18 @@
 #      ErrorLog.htm beside the executable, OK ends with exit code 0.
 #   4. Without the Bmp folder: the blank exit and minimise buttons still work. "&Exit" while the
 #      window is minimised, then "&Restore  ": the question stays above the window and answers a
-#      click on No. Twenty rounds of minimise and "&Restore  " each end with the window mapped,
-#      normal, at its centred place. "&Exit" ends it.
+#      click on No. Twenty rounds of minimise and "&Restore  " each end with the window
+#      viewable within 0.3 s of the menu's closing, normal, at its centred place. "&Exit" ends it.
 #   5. "&About ..." while the main window is hidden: the About window centred, 580 by 455 with
 #      its frame, owned by the main window, and above it once "&Restore  " has shown it; Escape
 #      closes it without the exit question. Escape on the main window answered No, then the
 #      About window again, closed by a close request through the window manager (Alt+F4).
 #   6. The open-library button shows the library window "Canciones Mp3 Seleccionadas", owned by
 #      the main window and above it; it resizes by its border; Enter in its view shows the edit
-#      window, owned by the library window and above both, where Escape cancels; the close
-#      button of the library window's frame closes it without the exit question, and Play then
-#      plays the library's song.
+#      window, owned by the library window and above both, where Escape cancels; a close
+#      request through the window manager (Alt+F4) closes it without the exit question, and so
+#      does the close button of its frame under openbox, which always draws one; Play then plays
+#      the library's song.
 #   7. Import into empty tables: "Files Import" in the library window opens the file dialog in
 #      the documents folder, owned by the library window and above the main window; two songs typed by name into its name box are accepted;
 #      "Exit Process" closes the window without the exit question; Play plays the first of them
@@ -37,15 +40,22 @@ set -u
 velmora=$1
 dbftool=$2
 source_dir=$3
-screenshot=${4:-}
+map_watch=$4
+window_manager=${5:-openbox}
+screenshot=${6:-}
 cdxtool="${dbftool%/*}/../cdxtool/cdxtool"  # built beside dbftool
 
 . "${0%/*}/../display_session.sh"
-need_tools Xvfb trayer openbox xdotool xwininfo xprop import convert
+need_tools Xvfb trayer "$window_manager" xdotool xwininfo xprop import convert
 [ -d /proc/self/fd ] || fail "no /proc"
 [ -x "$cdxtool" ] || { echo "FAIL: no cdxtool beside dbftool ($cdxtool)" >&2; exit 1; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_program.XXXXXX")
-start_display 150 200 wm
+# Each manager's run takes displays of its own, so that the runs can start side by side.
+case "$window_manager" in
+    openbox) start_display 150 200 wm ;;
+    fluxbox) start_display 400 450 wm ;;
+    *) start_display 450 500 wm ;;
+esac
 
 # --- helpers about the player -------------------------------------------------------------
 
@@ -302,22 +312,58 @@ xdotool mousemove $(($1 + $3 - 50)) $(($2 + $4 - 25)) click 1  # "&No", the righ
 wait_until 50 no_question || fail "a click on No did not answer the question above the window"
 alive || fail "No ended the program"
 
-step "twenty rounds of minimise and \"&Restore  \": the window comes back normal and centred"
+step "twenty rounds of minimise and \"&Restore  \": each viewable within 0.3 s, normal, centred"
+# restore_timed: "&Restore  " from the menu; $shown_after is the time in milliseconds from the
+# menu's closing, when the player takes the command, until the window is viewable.
+restore_timed() {
+    park_pointer
+    open_menu
+    xdotool key Down  # "&Restore  "
+    "$map_watch" "$wid" 5000 >"$scratch/map_watch.txt" &
+    watch=$!
+    wait_until 30 grep -q ready "$scratch/map_watch.txt" || fail "map_watch did not start"
+    xdotool key Return
+    wait "$watch"
+    shown_after=$(sed -n 2p "$scratch/map_watch.txt")
+}
+# restore_round: restore_timed; once more, after minimising again, when the menu closed unseen
+# (now and then under load it has gone before the key reaches it, the window shown all the
+# same), so that every round is timed.
+restore_round() {
+    restore_timed
+    case "$shown_after" in
+        "timeout: no menu closed")
+            main_shown || return 0
+            echo "  round $round: the menu closed unseen; minimised again and timed anew"
+            xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+            click_control 412 16 28 14  # Button_D10, minimise
+            wait_until 50 main_hidden || fail "round $round: the minimise button did not hide the window"
+            restore_timed
+            ;;
+    esac
+}
 # placed: mapped, in the normal state, at the centred place.
 placed() {
     [ "$(geometry "$wid")" = "263 309 498 149" ] &&
         xwininfo -id "$wid" | grep -q "Map State: IsViewable" &&
         xprop -id "$wid" WM_STATE | grep -q "window state: Normal"
 }
-round=1
+round=1 times=""
 while [ $round -le 20 ]; do
     xdotool windowactivate --sync "$wid" >/dev/null 2>&1
     click_control 412 16 28 14  # Button_D10, minimise
     wait_until 50 main_hidden || fail "round $round: the minimise button did not hide the window"
-    restore
+    restore_round
+    case "$shown_after" in
+        timeout*) fail "round $round: $shown_after; $(geometry "$wid"), $(xprop -id "$wid" WM_STATE | tr -s '\n\t' ' ')" ;;
+    esac
+    [ "$shown_after" -le 300 ] ||
+        fail "round $round: the window was viewable $shown_after ms after the menu closed"
+    times="$times $shown_after"
     wait_until 50 placed || fail "round $round: after \"&Restore  \" the window is at $(geometry "$wid"), $(xprop -id "$wid" WM_STATE | tr -s '\n\t' ' ')"
     round=$((round + 1))
 done
+echo "  milliseconds from the menu's closing to the window viewable:$times"
 step "\"&Exit\" from the menu, Yes: exit code 0"
 exit_from_menu
 
@@ -406,15 +452,32 @@ xdotool key Escape
 wait_until 50 edit_gone || fail "Escape did not close the edit window"
 sleep 0.5
 library_shown || fail "Escape in the edit window closed the library window"
-step "the close button of its frame closes the library window"
-# The frame's close button: the right-most one of the title bar that the window manager adds.
-set -- $(geometry "$library") $(xprop -id "$library" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
-[ $# = 8 ] || fail "the library window has no frame"
-xdotool mousemove $(($1 + $3 + $6 - 11)) $(($2 - $7 / 2)) click 1
-wait_until 50 library_gone || fail "the frame's close button did not close the library window"
+step "a close request through the window manager (Alt+F4) closes the library window"
+xdotool windowactivate --sync "$library" >/dev/null 2>&1
+xdotool keydown Alt_L
+xdotool key F4
+xdotool keyup Alt_L
+wait_until 50 library_gone || fail "Alt+F4 did not close the library window"
 sleep 0.5
 no_question || fail "closing the library window asked the exit question"
 alive || fail "closing the library window ended the program"
+if [ "$window_manager" = openbox ]; then
+    step "the close button of its frame closes the library window"
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    click_control 28 18 28 14  # Button_D07, open library
+    wait_until 50 library_shown || fail "the open-library button did not show the library window"
+    library=$(window_named "^Canciones Mp3 Seleccionadas$")
+    sleep 0.5  # the window settles in its frame
+    # The frame's close button: the right-most one of the title bar that openbox adds.
+    set -- $(geometry "$library") \
+        $(xprop -id "$library" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
+    [ $# = 8 ] || fail "the library window has no frame"
+    xdotool mousemove $(($1 + $3 + $6 - 11)) $(($2 - $7 / 2)) click 1
+    wait_until 50 library_gone || fail "the frame's close button did not close the library window"
+    sleep 0.5
+    no_question || fail "closing the library window asked the exit question"
+    alive || fail "closing the library window ended the program"
+fi
 step "Play after the library window: the song plays and the program runs on"
 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
 click_control 187 116 28 14  # Button_D01, play
@@ -471,11 +534,16 @@ no_question || fail "\"Exit Process\" asked the exit question"
 alive || fail "\"Exit Process\" ended the program"
 
 step "Play from the menu plays the first imported song in full-path order"
+# The file dialog's look into the folder may still hold a song open a moment after it closed.
+no_song() { ! open_song "$songs"; }
+wait_until 100 no_song || fail "$(open_song "$songs") is open before Play"
 park_pointer
 open_menu
 xdotool key Down Down Return  # "&Restore  ", "&Play     "
-wait_until 50 open_song "$songs" || fail "Play did not play an imported song"
-[ "$(open_song "$songs")" = a.mp3 ] || fail "Play began with $(open_song "$songs"), not a.mp3"
+# The first song seen open: a later look may fall between two songs or on the next one.
+first_song() { first=$(open_song "$songs"); }
+wait_until 50 first_song || fail "Play did not play an imported song"
+[ "$first" = a.mp3 ] || fail "Play began with $first, not a.mp3"
 grep -qF "$songs/" "$scratch/stderr.txt" && fail "a song could not be played"
 [ -z "$(find "$bin" -maxdepth 1 -iname ErrorLog.htm)" ] || fail "an error log after Play"
 park_pointer

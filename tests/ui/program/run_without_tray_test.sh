@@ -23,7 +23,7 @@ need_tools Xvfb trayer openbox xdotool xwininfo xprop wmctrl weston
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora_no_tray.XXXXXX")
 weston=""
 trap 'if [ -n "$weston" ]; then kill "$weston" 2>/dev/null; fi; cleanup' EXIT
-start_display 250 300 wm no-tray
+start_display 500 550 wm no-tray
 
 # --- helpers about the player -------------------------------------------------------------
 
