@@ -77,6 +77,14 @@ start_session() {
         fi
         sleep 0.1
     done
+    # Two sessions that found the same display free both start an Xvfb there; the one that lost
+    # ends, but the socket of the other is there all the same. The lock file names the server
+    # that holds the display.
+    holder=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)
+    if [ "$holder" != "$xvfb" ]; then
+        not_started="Xvfb did not start on $display: another server holds it"
+        return 1
+    fi
     export DISPLAY="$display"
 
     [ "${3:-}" = wm ] && start_manager

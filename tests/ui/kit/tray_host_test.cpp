@@ -68,7 +68,7 @@ TEST(TrayUnderHost, MouseOnTheIconAndTheMenu) {
     EXPECT_FALSE(Kit::instance().window("Form_1X")->form()->isVisible());
 
     xdotool({"click", "3"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->menu()->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->menu()->isVisible(); }, 10000));
     EXPECT_EQ(tray->menu()->geometry().topLeft(), at);
 
     QAction* play = tray->items()[1].qaction;

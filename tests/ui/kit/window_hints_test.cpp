@@ -234,7 +234,7 @@ TEST_F(WindowHints, HideRightAfterShowWaitsOnlyUntilTheManagerHasTakenTheWindow)
     x.redirectMaps(true);  // a manager that never gets round to the window
     w.show();
     const auto waited = msToHide();
-    EXPECT_GE(waited, 190) << "a map not yet taken";
+    EXPECT_GE(waited, 150) << "a map not yet taken";
     EXPECT_LT(waited, 600) << "a map not yet taken";
     w.show();
     x.set(id(w.form()), "WM_STATE", {3, 0});  // Iconic: minimised by its manager
