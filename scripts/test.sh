@@ -16,6 +16,6 @@ bash scripts/run_tests.sh build
 
 VELMORA_BUILD_DIR=build-sanitize bash scripts/build.sh -DVELMORA_TESTS=ON -DVELMORA_SANITIZE=ON
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/run_tests.sh build-sanitize
