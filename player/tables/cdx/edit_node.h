@@ -47,8 +47,12 @@ struct EditNode {
     // The parent entry this page was last found to end with: the parent's birth and the entry's
     // index (below M + 1); 0 when it has not been found so.
     uint64_t checkedParent = 0;
-    uint64_t lastUse = 0;  // the editor's release count when the page was last used
-    size_t counted = 0;    // the memory the editor counted for the page at its last release
+    // The editor's list of the pages of its kind by use, newest first, and the memory counted
+    // there for the page at its last release.
+    EditNode* newer = nullptr;
+    EditNode* older = nullptr;
+    size_t counted = 0;
+    uint8_t list = 0xFF;  // the list it is in, 0xFF: none
     uint32_t offset = 0;
     uint16_t checkedIndex = 0;
     bool leaf : 1 = false;

@@ -25,7 +25,7 @@ PageBytes encodeInterior(std::span<const InteriorEntry> entries, uint32_t keyLen
     return p;
 }
 
-DecodedInterior decodeInterior(const PageBytes& page, uint32_t keyLength) {
+DecodedInterior decodeInterior(std::string_view page, uint32_t keyLength) {
     if (page.size() != kPageSize) throw Corrupt("interior page cut short");
     if (keyLength == 0 || keyLength > kMaxKeyLength) throw Corrupt("key length out of range");
     DecodedInterior d;

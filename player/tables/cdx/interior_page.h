@@ -31,6 +31,6 @@ struct DecodedInterior {
 };
 
 // Throws Corrupt when the page holds no entry or more than fit.
-DecodedInterior decodeInterior(const PageBytes& page, uint32_t keyLength);
+DecodedInterior decodeInterior(std::string_view page, uint32_t keyLength);
 
 }  // namespace velmora::tables::cdx

@@ -44,7 +44,15 @@ LeafParams widenFor(LeafParams p, uint32_t maxRecno) {
 }
 
 uint32_t trailCount(std::string_view key, char pad) {
+    // Eight bytes at a time while they are all pad, then byte by byte.
     size_t end = key.size();
+    const uint64_t pads = 0x0101010101010101ULL * static_cast<unsigned char>(pad);
+    while (end >= 8) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + end - 8, 8);
+        if (w != pads) break;
+        end -= 8;
+    }
     while (end > 0 && key[end - 1] == pad)
         --end;
     return static_cast<uint32_t>(key.size() - end);
@@ -183,7 +191,7 @@ template std::optional<PageBytes> encodeLeaf<SlotKey>(std::span<const HeldKey>, 
                                                       LeafParams, uint16_t, uint32_t, uint32_t,
                                                       PageBytes);
 
-PageHead readPageHead(const PageBytes& page) {
+PageHead readPageHead(std::string_view page) {
     PageHead h;
     h.attributes = getLe16(page.data());
     h.count = getLe16(page.data() + 2);
@@ -192,14 +200,19 @@ PageHead readPageHead(const PageBytes& page) {
     return h;
 }
 
-DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
+namespace {
+
+// Reads a leaf's head and parameters, checks them, and calls each(recno, dup, trail, key) for its
+// entries in order, with dup and trail as stored and key the entry's L bytes rebuilt in one
+// buffer (the dup bytes are the key before's, still in place). Throws Corrupt as decodeLeaf.
+template <typename Each>
+void walkLeaf(std::string_view page, uint32_t keyLength, char pad, PageHead& head,
+              LeafParams& p, uint16_t& freeBytes, Each each) {
     if (page.size() != kPageSize) throw Corrupt("leaf page cut short");
     if (keyLength == 0 || keyLength > kMaxKeyLength) throw Corrupt("key length out of range");
-    DecodedLeaf d;
-    d.head = readPageHead(page);
+    head = readPageHead(page);
     const char* b = page.data();
-    d.freeBytes = getLe16(b + kLeafFree);
-    LeafParams& p = d.params;
+    freeBytes = getLe16(b + kLeafFree);
     p.recMask = getLe32(b + kLeafRecMask);
     p.dupMask = static_cast<uint8_t>(b[kLeafDupMask]);
     p.trailMask = static_cast<uint8_t>(b[kLeafTrailMask]);
@@ -214,15 +227,12 @@ DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
     if (p.recMask != maskOf(p.recBits) || p.dupMask != maskOf(p.dupBits) ||
         p.trailMask != maskOf(p.trailBits))
         throw Corrupt("leaf masks disagree with their bit counts");
-    uint32_t n = d.head.count;
+    uint32_t n = head.count;
     if (static_cast<uint64_t>(n) * p.entryBytes > kLeafSpace) throw Corrupt("leaf count too large");
 
     uint32_t entryEnd = kLeafEntries + n * p.entryBytes;
     uint32_t keyTop = kPageSize;
-    d.entries.resize(n);
-    d.dups.resize(n);
-    d.trails.resize(n);
-    std::string prev;
+    char key[kMaxKeyLength];
     for (uint32_t i = 0; i < n; ++i) {
         const unsigned char* e =
             reinterpret_cast<const unsigned char*>(b + kLeafEntries + i * p.entryBytes);
@@ -230,27 +240,48 @@ DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
         for (uint32_t k = 0; k < p.entryBytes; ++k)
             v |= static_cast<uint64_t>(e[k]) << (8 * k);
         uint32_t recno = static_cast<uint32_t>(v & p.recMask);
-        uint32_t dup = static_cast<uint32_t>((v >> p.recBits) & p.dupMask);
+        const uint32_t storedDup = static_cast<uint32_t>((v >> p.recBits) & p.dupMask);
         uint32_t trail = static_cast<uint32_t>((v >> (p.recBits + p.dupBits)) & p.trailMask);
-        d.dups[i] = static_cast<uint8_t>(dup);
-        d.trails[i] = static_cast<uint8_t>(trail);
-        if (i == 0) dup = 0;
+        const uint32_t dup = i == 0 ? 0 : storedDup;
         if (trail > keyLength || dup > keyLength - trail)
             throw Corrupt("leaf entry does not decode");
         uint32_t stored = keyLength - dup - trail;
         if (keyTop < entryEnd + stored) throw Corrupt("leaf keys overlap the entries");
         keyTop -= stored;
-        std::string key;
-        key.reserve(keyLength);
-        key.append(prev, 0, dup);
-        key.append(b + keyTop, stored);
-        key.append(trail, pad);
-        d.entries[i].recno = recno;
-        d.entries[i].key = key;
-        d.storedBytes += stored;
-        prev = std::move(key);
+        std::memcpy(key + dup, b + keyTop, stored);
+        std::memset(key + dup + stored, pad, trail);
+        each(recno, storedDup, trail, stored, std::string_view(key, keyLength));
     }
+}
+
+}  // namespace
+
+DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
+    DecodedLeaf d;
+    walkLeaf(page, keyLength, pad, d.head, d.params, d.freeBytes,
+             [&](uint32_t recno, uint32_t dup, uint32_t trail, uint32_t stored,
+                 std::string_view key) {
+                 d.entries.push_back(KeyEntry{std::string(key), recno});
+                 d.dups.push_back(static_cast<uint8_t>(dup));
+                 d.trails.push_back(static_cast<uint8_t>(trail));
+                 d.storedBytes += stored;
+             });
     return d;
+}
+
+PageHead decodeLeaf(std::string_view page, uint32_t keyLength, char pad, LeafParams* params,
+                    std::vector<HeldKey>* keys) {
+    PageHead head;
+    uint16_t freeBytes = 0;
+    if (page.size() != kPageSize) throw Corrupt("leaf page cut short");
+    keys->clear();
+    // A count the page's room cannot hold is refused before any key is read.
+    keys->reserve(std::min<size_t>(getLe16(page.data() + 2), kLeafSpace));
+    walkLeaf(page, keyLength, pad, head, *params, freeBytes,
+             [&](uint32_t recno, uint32_t, uint32_t, uint32_t, std::string_view key) {
+                 keys->push_back(HeldKey{SlotKey(key), recno});
+             });
+    return head;
 }
 
 }  // namespace velmora::tables::cdx

@@ -123,7 +123,7 @@ struct PageHead {
     uint32_t left = kNoPage;
     uint32_t right = kNoPage;
 };
-PageHead readPageHead(const PageBytes& page);
+PageHead readPageHead(std::string_view page);
 
 struct DecodedLeaf {
     PageHead head;
@@ -138,5 +138,9 @@ struct DecodedLeaf {
 // Decodes a leaf page of key length L. Throws Corrupt when the parameters are impossible or an
 // entry does not decode (counts, dup and trail beyond L, key bytes beyond the page).
 DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad);
+// The same straight into a held leaf's keys (their trail and dup counts not yet known), with no
+// heap block a key; returns the page's head.
+PageHead decodeLeaf(std::string_view page, uint32_t keyLength, char pad, LeafParams* params,
+                    std::vector<HeldKey>* keys);
 
 }  // namespace velmora::tables::cdx

@@ -1,13 +1,15 @@
 #include "player/tables/cdx/page_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "player/runtime/error.h"
 #include "player/tables/cdx/corrupt.h"
 
 namespace velmora::tables::cdx {
 
-PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)) {
+PageFile::PageFile(std::unique_ptr<io::File> file)
+    : file_(std::move(file)), cache_(kCachePages) {
     size_ = file_->size();
 }
 
@@ -50,12 +52,12 @@ void PageFile::flush() {
             start = offset;
         }
         run += page;
-        // A page the cache holds gets its new bytes: an editor that dropped the page it held
-        // unpacked reads it again from here. Pages never read (a build's) are not added.
-        if (!cache_.empty()) {
-            auto cached = cache_.find(offset);
-            if (cached != cache_.end()) cached->second = page;
-        }
+        // A kept page gets its new bytes, and a leaf written is kept: an editor that let go of
+        // the leaf it held unpacked has it again from here. An editor keeps the interior pages
+        // it read or made for as long as the bag is open, as a rule, so they take no room here.
+        char* slot = cache_.kept(offset);
+        if (slot == nullptr && (getLe16(page.data()) & kAttrLeaf) != 0) slot = cache_.put(offset);
+        if (slot != nullptr) std::memcpy(slot, page.data(), kPageSize);
     }
     out();
     for (HeldPage& h : held) {
@@ -66,28 +68,22 @@ void PageFile::flush() {
     held.clear();
 }
 
-PageBytes PageFile::readPage(uint32_t offset) {
+std::string_view PageFile::view(uint32_t offset, Keep keep) {
     if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kPageSize > size_)
         throw Corrupt("page offset out of range");
     for (size_t i = held_.size(); i-- > 0;)
         if (held_[i].offset == offset) return held_[i].page;
-    auto cached = cache_.find(offset);
-    if (cached != cache_.end()) return cached->second;
-    PageBytes p(kPageSize, '\0');
-    if (file_->read(offset, p.data(), kPageSize) != kPageSize) throw Corrupt("page cut short");
-    remember(offset, p);
-    return p;
+    if (const char* cached = cache_.find(offset)) return {cached, kPageSize};
+    if (readBuf_.size() != kPageSize) readBuf_.assign(kPageSize, '\0');
+    if (file_->read(offset, readBuf_.data(), kPageSize) != kPageSize)
+        throw Corrupt("page cut short");
+    if (keep == Keep::leaves && (getLe16(readBuf_.data()) & kAttrLeaf) == 0) return readBuf_;
+    char* slot = cache_.put(offset);
+    std::memcpy(slot, readBuf_.data(), kPageSize);
+    return {slot, kPageSize};
 }
 
-void PageFile::remember(uint32_t offset, PageBytes page) {
-    auto it = cache_.find(offset);
-    if (it != cache_.end()) {
-        it->second = std::move(page);
-        return;
-    }
-    if (cache_.size() >= kCachePages) cache_.erase(cache_.begin());
-    cache_.emplace(offset, std::move(page));
-}
+PageBytes PageFile::readPage(uint32_t offset) { return PageBytes(view(offset, Keep::all)); }
 
 std::string PageFile::readHeader(uint32_t offset) {
     flush();

@@ -17,9 +17,8 @@
 // taken before); otherwise the list is damaged (Corrupt), so it can never hand out a page that is
 // in use.
 //
-// Pages read are kept in a cache (up to 4 MB; a page leaves it for each page that comes in, and a
-// page written replaces what it held of the page): the bag is used exclusively, so what this file
-// wrote last is what the file holds. Pages written are
+// Pages read and written are kept in a cache (PageCache, up to 5 MiB; see flush()): the bag is used
+// exclusively, so what this file wrote last is what the file holds. Pages written are
 // held back (up to 2,048 page writes) and go to the file in runs of adjacent pages (at most 64 KB
 // a write), in offset order, when the hold is full, before a header is read or written, at the
 // end of every write section (writeFreeList), at sync and when the file is closed. A held page
@@ -30,10 +29,10 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "player/tables/cdx/format.h"
+#include "player/tables/cdx/page_cache.h"
 #include "player/tables/io/file.h"
 
 namespace velmora::tables::cdx {
@@ -52,6 +51,11 @@ class PageFile {
 
     // Throws Corrupt when the offset is not a page of the file or the read comes up short.
     PageBytes readPage(uint32_t offset);
+    // The same without a copy: the bytes stay valid until the next call of this page file. A
+    // page read from the file is kept in the cache; with Keep::leaves only when it is a leaf
+    // (an editor holds the interior pages it reads).
+    enum class Keep { all, leaves };
+    std::string_view view(uint32_t offset, Keep keep);
     std::string readHeader(uint32_t offset);
 
     void writePage(uint32_t offset, const PageBytes& page);
@@ -110,9 +114,9 @@ class PageFile {
     std::string flushBuf_;  // flush(): the run of adjacent pages being gathered
     static constexpr size_t kSpareBuffers = 64;
     std::vector<PageBytes> spare_;
-    static constexpr size_t kCachePages = 8192;
-    std::unordered_map<uint32_t, PageBytes> cache_;
-    void remember(uint32_t offset, PageBytes page);
+    static constexpr size_t kCachePages = 10240;
+    PageCache cache_;
+    PageBytes readBuf_;  // view(): a page read and not kept
     uint64_t size_ = 0;
     uint64_t pageWrites_ = 0;
     bool nextKnown_ = false;

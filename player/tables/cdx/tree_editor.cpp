@@ -15,7 +15,7 @@ void TreeEditor::unusedStillLinked() {
 }
 
 EditNode& TreeEditor::readNode(uint32_t offset) {
-    PageBytes page = tag_.file().readPage(offset);
+    const std::string_view page = tag_.file().view(offset, PageFile::Keep::leaves);
     auto n = std::make_unique<EditNode>();
     n->offset = offset;
     n->birth = ++births_;
@@ -24,17 +24,13 @@ EditNode& TreeEditor::readNode(uint32_t offset) {
     n->left = head.left;
     n->right = head.right;
     if (head.attributes & kAttrLeaf) {
-        DecodedLeaf d = decodeLeaf(page, tag_.keyLength(), tag_.pad());
+        decodeLeaf(page, tag_.keyLength(), tag_.pad(), &n->params, &n->keys);
         // Packed again with count fields this narrow, the keys' dup and trail counts could
         // overflow them: such a leaf cannot be changed correctly.
         const uint8_t need = static_cast<uint8_t>(binaryDigits(tag_.keyLength()));
-        if (d.params.dupBits < need || d.params.trailBits < need)
+        if (n->params.dupBits < need || n->params.trailBits < need)
             throw Corrupt("leaf count fields narrower than the key length needs");
         n->leaf = true;
-        n->params = d.params;
-        n->keys.reserve(d.entries.size());
-        for (const KeyEntry& e : d.entries)
-            n->keys.push_back(HeldKey{SlotKey(e.key), e.recno, e.trail, e.dup});
         n->used = math_.used(n->keys, n->params);
     } else {
         const auto d = decodeInterior(page, tag_.keyLength());
@@ -57,9 +53,33 @@ void TreeEditor::hold(std::unique_ptr<EditNode> n) {
 
 void TreeEditor::drop(uint32_t offset) {
     std::unique_ptr<EditNode>& n = nodes_[offset / kPageSize];
-    heldBytes_ -= n->counted;
+    unlist(*n);
     n.reset();
     --held_;
+}
+
+void TreeEditor::unlist(EditNode& n) {
+    if (n.list == kNoList) return;
+    UseList& l = lists_[n.list];
+    (n.newer ? n.newer->older : l.newest) = n.older;
+    (n.older ? n.older->newer : l.oldest) = n.newer;
+    n.newer = n.older = nullptr;
+    l.bytes -= n.counted;
+    heldBytes_ -= n.counted;
+    n.counted = 0;
+    n.list = kNoList;
+}
+
+void TreeEditor::relist(EditNode& n) {
+    unlist(n);
+    n.list = n.leaf ? kLeaves : kInterior;
+    UseList& l = lists_[n.list];
+    n.older = l.newest;
+    (l.newest ? l.newest->newer : l.oldest) = &n;
+    l.newest = &n;
+    n.counted = bytesOf(n);
+    l.bytes += n.counted;
+    heldBytes_ += n.counted;
 }
 
 EditNode& TreeEditor::newNode(bool leaf) {
@@ -295,15 +315,12 @@ void TreeEditor::splitRoot() {
 }
 
 void TreeEditor::evict() {
-    // Every page held is clean here: any of them may go, the oldest first.
-    std::vector<std::pair<uint64_t, uint32_t>> byUse;
-    byUse.reserve(held_);
-    for (const auto& n : nodes_)
-        if (n) byUse.emplace_back(n->lastUse, n->offset);
-    std::sort(byUse.begin(), byUse.end());
-    for (const auto& [use, offset] : byUse) {
-        if (heldBytes_ <= kKeptBytes * 3 / 4) break;
-        drop(offset);
+    // Every page held is clean here: any of them may go, the one used longest ago first.
+    for (int k : {kLeaves, kInterior}) {
+        UseList& l = lists_[k];
+        if (l.bytes <= kKept[k]) continue;
+        while (l.oldest != nullptr && l.bytes > kKept[k] * 3 / 4)
+            drop(l.oldest->offset);
     }
 }
 
@@ -348,18 +365,14 @@ void TreeEditor::release() {
             write(n);
             changed = true;
         }
-        const size_t bytes = bytesOf(n);
-        heldBytes_ += bytes;
-        heldBytes_ -= n.counted;
-        n.counted = bytes;
+        relist(n);
     }
     touched_.clear();
     for (uint32_t offset : unusedOrder_)
         tag_.file().freePage(offset);
     unusedOrder_.clear();
     // Unchanged pages stay unpacked for the next change, up to a bound.
-    ++releases_;
-    if (heldBytes_ > kKeptBytes) evict();
+    evict();
     if (changed) tag_.changed();
 }
 

@@ -41,16 +41,21 @@ class TreeEditor {
 
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
-    // tag's pages while the bag is open), up to kKeptBytes of memory: beyond it, those used
-    // least recently are dropped and read again when a change needs them. Unpacked, a leaf of
-    // 240-byte song paths takes about 4 KB (its keys in 252-byte slots), so the bound holds the
-    // upper levels and some 2,000 leaves; an import into a library of 100,000 songs needs no more.
+    // tag's pages while the bag is open), each kind up to a bound of memory: beyond it, those
+    // used least recently are dropped and read again (from the page file's cache, as a rule)
+    // when a change needs them. Unpacked, a leaf of 240-byte song paths takes about 4 KB (its
+    // keys in 252-byte slots) and an interior page well under 1 KB, while every change passes
+    // through a whole path of interior pages but only a leaf or three. So interior pages are
+    // kept up to 12 MiB, which holds every one of a library of 100,000 songs and more, and
+    // leaves up to 512 KiB, which serves the neighbours of a change and a run of songs that go
+    // to one place; a leaf read again comes from 512 packed bytes.
     void release();
     // Drops the held pages unwritten.
     void discard() {
         nodes_.clear();
         held_ = 0;
         heldBytes_ = 0;
+        lists_[kLeaves] = lists_[kInterior] = UseList();
         unusedOrder_.clear();
         touched_.clear();
     }
@@ -75,7 +80,6 @@ class TreeEditor {
     [[noreturn]] static void unusedStillLinked();
     EditNode& newNode(bool leaf);
     void touch(EditNode& n) {
-        n.lastUse = releases_;
         if (n.touched) return;
         n.touched = true;
         touched_.push_back(&n);
@@ -151,15 +155,27 @@ class TreeEditor {
 
     // Packs a changed page and hands it to the page file.
     void write(EditNode& n);
-    // Drops the pages used least recently until they take at most kKeptBytes * 3 / 4.
+    // Drops the pages of a kind over its bound, those used least recently first, until they take
+    // at most three quarters of it.
     void evict();
+    // Takes a held page out of its list of use; puts it in front of the list of its kind (which
+    // may have changed: a root leaf that splits becomes an interior page), counting its memory.
+    void unlist(EditNode& n);
+    void relist(EditNode& n);
     // The memory a held page takes: the page and the room of its lists.
     static size_t bytesOf(const EditNode& n) {
         return sizeof(EditNode) + n.keys.capacity() * sizeof(HeldKey) +
                n.entries.capacity() * sizeof(InteriorEntry);
     }
 
-    static constexpr size_t kKeptBytes = size_t(8) << 20;
+    static constexpr uint8_t kLeaves = 0, kInterior = 1, kNoList = 0xFF;
+    static constexpr size_t kKept[2] = {size_t(1) << 19, size_t(12) << 20};
+    struct UseList {
+        EditNode* newest = nullptr;
+        EditNode* oldest = nullptr;
+        size_t bytes = 0;
+    };
+    UseList lists_[2];
     static constexpr size_t kPrefetchedChildren = 4;
     Tag& tag_;
     LeafMath math_;
@@ -179,7 +195,6 @@ class TreeEditor {
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     // Pages used since the last release; a held page is freed only by a release or a discard.
     std::vector<EditNode*> touched_;
-    uint64_t releases_ = 0;
     uint64_t births_ = 0;     // the last birth given to a page
     std::vector<Step> path_;  // add/remove: the descent, kept for its capacity
     std::string before_;      // passUp: a parent's last key before the change
