@@ -6,7 +6,7 @@
 //                    are printed against. It writes nothing.
 //   build            our build into a new bag: the keys read and sorted with spilled runs, the
 //                    tree made bottom up, the bag written and closed.
-//   sqlite           SQLite's CREATE INDEX over the same 240-byte keys in a table loaded before
+//   sqlite           SQLite's CREATE INDEX over the same song paths, as they are, loaded before
 //                    the clock starts (journal OFF), in a fresh database each sample.
 //
 // "no fsync" builds end with the files written but not synced (synchronous OFF for SQLite);

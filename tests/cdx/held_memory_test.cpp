@@ -125,8 +125,8 @@ TEST_F(HeldMemoryTest, AnOpenBagStaysWithinItsBoundAndGivesEverythingBackAtClose
     import();
     const size_t held = gPeak.load() - start;
     EXPECT_EQ(gLive.load(), start);
-    // The unpacked pages an editor keeps (8 MiB), the cache of packed pages (4 MiB) and the
-    // rest of one record's work.
+    // The unpacked pages an editor keeps (its interior pages, here all of them, and 512 KiB of
+    // leaves), the cache of packed leaves (at most 5 MiB) and the rest of one record's work.
     EXPECT_LT(held, size_t(16) << 20);
     EXPECT_GT(held, size_t(4) << 20);  // the bound, not a bag held as it is read
 }

@@ -206,8 +206,8 @@ namespace {
 // entries in order, with dup and trail as stored and key the entry's L bytes rebuilt in one
 // buffer (the dup bytes are the key before's, still in place). Throws Corrupt as decodeLeaf.
 template <typename Each>
-void walkLeaf(std::string_view page, uint32_t keyLength, char pad, PageHead& head,
-              LeafParams& p, uint16_t& freeBytes, Each each) {
+void walkLeaf(std::string_view page, uint32_t keyLength, char pad, PageHead& head, LeafParams& p,
+              uint16_t& freeBytes, Each each) {
     if (page.size() != kPageSize) throw Corrupt("leaf page cut short");
     if (keyLength == 0 || keyLength > kMaxKeyLength) throw Corrupt("key length out of range");
     head = readPageHead(page);
@@ -258,14 +258,14 @@ void walkLeaf(std::string_view page, uint32_t keyLength, char pad, PageHead& hea
 
 DecodedLeaf decodeLeaf(const PageBytes& page, uint32_t keyLength, char pad) {
     DecodedLeaf d;
-    walkLeaf(page, keyLength, pad, d.head, d.params, d.freeBytes,
-             [&](uint32_t recno, uint32_t dup, uint32_t trail, uint32_t stored,
-                 std::string_view key) {
-                 d.entries.push_back(KeyEntry{std::string(key), recno});
-                 d.dups.push_back(static_cast<uint8_t>(dup));
-                 d.trails.push_back(static_cast<uint8_t>(trail));
-                 d.storedBytes += stored;
-             });
+    walkLeaf(
+        page, keyLength, pad, d.head, d.params, d.freeBytes,
+        [&](uint32_t recno, uint32_t dup, uint32_t trail, uint32_t stored, std::string_view key) {
+            d.entries.push_back(KeyEntry{std::string(key), recno});
+            d.dups.push_back(static_cast<uint8_t>(dup));
+            d.trails.push_back(static_cast<uint8_t>(trail));
+            d.storedBytes += stored;
+        });
     return d;
 }
 

@@ -69,7 +69,8 @@ uint32_t PageCache::takeSlot() {
 char* PageCache::put(uint32_t offset) {
     if (places_.empty()) {
         size_t n = 16;
-        while (n < 2 * capacity_) n *= 2;
+        while (n < 2 * capacity_)
+            n *= 2;
         places_.assign(n, kEmpty);
     }
     const uint64_t e = places_[placeOf(offset)];

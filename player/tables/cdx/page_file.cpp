@@ -8,8 +8,7 @@
 
 namespace velmora::tables::cdx {
 
-PageFile::PageFile(std::unique_ptr<io::File> file)
-    : file_(std::move(file)), cache_(kCachePages) {
+PageFile::PageFile(std::unique_ptr<io::File> file) : file_(std::move(file)), cache_(kCachePages) {
     size_ = file_->size();
 }
 
@@ -83,7 +82,9 @@ std::string_view PageFile::view(uint32_t offset, Keep keep) {
     return {slot, kPageSize};
 }
 
-PageBytes PageFile::readPage(uint32_t offset) { return PageBytes(view(offset, Keep::all)); }
+PageBytes PageFile::readPage(uint32_t offset) {
+    return PageBytes(view(offset, Keep::all));
+}
 
 std::string PageFile::readHeader(uint32_t offset) {
     flush();
