@@ -66,7 +66,7 @@ uint32_t PageCache::takeSlot() {
     }
 }
 
-char* PageCache::put(uint32_t offset) {
+char* PageCache::put(uint32_t offset, bool used) {
     if (places_.empty()) {
         size_t n = 16;
         while (n < 2 * capacity_)
@@ -75,12 +75,12 @@ char* PageCache::put(uint32_t offset) {
     }
     const uint64_t e = places_[placeOf(offset)];
     if (e != kEmpty) {
-        marks_[static_cast<uint32_t>(e)] = 1;
+        if (used) marks_[static_cast<uint32_t>(e)] = 1;
         return slot(static_cast<uint32_t>(e));
     }
     const uint32_t s = takeSlot();  // may move entries: the place is looked for again
     offsets_[s] = offset;
-    marks_[s] = 1;
+    marks_[s] = used ? 1 : 0;
     places_[placeOf(offset)] = uint64_t(offset) << 32 | s;
     ++kept_;
     return slot(s);

@@ -23,8 +23,9 @@ class PageCache {
     // The page's 512 bytes, marked used; nullptr when it is not kept.
     const char* find(uint32_t offset);
     // The slot that holds the page from now on (its old bytes, when it was kept), for the caller
-    // to fill with its 512 bytes.
-    char* put(uint32_t offset);
+    // to fill with its 512 bytes; marked used unless `used` is false (a page read with others,
+    // not asked for yet).
+    char* put(uint32_t offset, bool used = true);
     // The slot of a kept page, not marked used; nullptr when it is not kept.
     char* kept(uint32_t offset);
     void erase(uint32_t offset);

@@ -70,16 +70,39 @@ void PageFile::flush() {
 std::string_view PageFile::view(uint32_t offset, Keep keep) {
     if (offset % kPageSize != 0 || static_cast<uint64_t>(offset) + kPageSize > size_)
         throw Corrupt("page offset out of range");
-    for (size_t i = held_.size(); i-- > 0;)
-        if (held_[i].offset == offset) return held_[i].page;
+    if (const PageBytes* held = heldPage(offset)) return *held;
     if (const char* cached = cache_.find(offset)) return {cached, kPageSize};
-    if (readBuf_.size() != kPageSize) readBuf_.assign(kPageSize, '\0');
-    if (file_->read(offset, readBuf_.data(), kPageSize) != kPageSize)
-        throw Corrupt("page cut short");
-    if (keep == Keep::leaves && (getLe16(readBuf_.data()) & kAttrLeaf) == 0) return readBuf_;
+    // A page not kept is read with the rest of its block of kReadPages pages, in one read: the
+    // pages a change needs next (the neighbours of a leaf, the pages a split made together) lie
+    // near it in the file as a rule. The others are kept unused, so they are the first to go
+    // unless a change asks for them; none replaces a page written since (held back or kept).
+    const uint64_t first = offset / (kReadPages * kPageSize) * (kReadPages * kPageSize);
+    const uint64_t end =
+        std::min<uint64_t>(first + kReadPages * kPageSize, size_ / kPageSize * kPageSize);
+    readBuf_.resize(end - first);
+    // Pages held back past the file's end make the block come up short: only the page asked for
+    // must be read whole.
+    const size_t got = file_->read(first, readBuf_.data(), end - first);
+    if (got < offset - first + kPageSize) throw Corrupt("page cut short");
+    const char* page = readBuf_.data() + (offset - first);
+    for (uint64_t p = first; p + kPageSize <= first + got; p += kPageSize) {
+        const auto at = static_cast<uint32_t>(p);
+        const char* bytes = readBuf_.data() + (p - first);
+        if (at == offset || (getLe16(bytes) & kAttrLeaf) == 0 || heldPage(at) != nullptr ||
+            cache_.kept(at) != nullptr)
+            continue;
+        std::memcpy(cache_.put(at, false), bytes, kPageSize);
+    }
+    if (keep == Keep::leaves && (getLe16(page) & kAttrLeaf) == 0) return {page, kPageSize};
     char* slot = cache_.put(offset);
-    std::memcpy(slot, readBuf_.data(), kPageSize);
+    std::memcpy(slot, page, kPageSize);
     return {slot, kPageSize};
+}
+
+const PageBytes* PageFile::heldPage(uint32_t offset) const {
+    for (size_t i = held_.size(); i-- > 0;)
+        if (held_[i].offset == offset) return &held_[i].page;
+    return nullptr;
 }
 
 PageBytes PageFile::readPage(uint32_t offset) {

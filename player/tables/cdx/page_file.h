@@ -116,7 +116,10 @@ class PageFile {
     std::vector<PageBytes> spare_;
     static constexpr size_t kCachePages = 10240;
     PageCache cache_;
-    PageBytes readBuf_;  // view(): a page read and not kept
+    static constexpr uint64_t kReadPages = 8;
+    std::string readBuf_;  // view(): the block read
+    // The last page handed to writePage() at offset and not flushed yet.
+    const PageBytes* heldPage(uint32_t offset) const;
     uint64_t size_ = 0;
     uint64_t pageWrites_ = 0;
     bool nextKnown_ = false;

@@ -16,7 +16,7 @@ void TreeEditor::unusedStillLinked() {
 
 EditNode& TreeEditor::readNode(uint32_t offset) {
     const std::string_view page = tag_.file().view(offset, PageFile::Keep::leaves);
-    auto n = std::make_unique<EditNode>();
+    std::unique_ptr<EditNode> n = freshNode();
     n->offset = offset;
     n->birth = ++births_;
     PageHead head = readPageHead(page);
@@ -54,8 +54,26 @@ void TreeEditor::hold(std::unique_ptr<EditNode> n) {
 void TreeEditor::drop(uint32_t offset) {
     std::unique_ptr<EditNode>& n = nodes_[offset / kPageSize];
     unlist(*n);
-    n.reset();
+    if (spare_.size() < kSpareNodes)
+        spare_.push_back(std::move(n));
+    else
+        n.reset();
     --held_;
+}
+
+std::unique_ptr<EditNode> TreeEditor::freshNode() {
+    if (spare_.empty()) return std::make_unique<EditNode>();
+    // A page let go of: everything made new but the room of its lists.
+    std::unique_ptr<EditNode> n = std::move(spare_.back());
+    spare_.pop_back();
+    HeldKeys keys = std::move(n->keys);
+    HeldEntries entries = std::move(n->entries);
+    *n = EditNode();
+    keys.clear();
+    entries.clear();
+    n->keys = std::move(keys);
+    n->entries = std::move(entries);
+    return n;
 }
 
 void TreeEditor::unlist(EditNode& n) {
@@ -85,7 +103,7 @@ void TreeEditor::relist(EditNode& n) {
 EditNode& TreeEditor::newNode(bool leaf) {
     uint32_t offset = tag_.file().allocatePage();
     if (find(offset) != nullptr) throw Corrupt("free-page list names a page in use");
-    auto n = std::make_unique<EditNode>();
+    std::unique_ptr<EditNode> n = freshNode();
     n->offset = offset;
     n->birth = ++births_;
     n->leaf = leaf;

@@ -42,13 +42,14 @@ class TreeEditor {
     // Writes every changed page (packed anew) and puts the unused ones on the free-page list.
     // The pages read stay unpacked for later changes (this editor is the only writer of its
     // tag's pages while the bag is open), each kind up to a bound of memory: beyond it, those
-    // used least recently are dropped and read again (from the page file's cache, as a rule)
-    // when a change needs them. Unpacked, a leaf of 240-byte song paths takes about 4 KB (its
-    // keys in 252-byte slots) and an interior page well under 1 KB, while every change passes
-    // through a whole path of interior pages but only a leaf or three. So interior pages are
-    // kept up to 12 MiB, which holds every one of a library of 100,000 songs and more, and
+    // used least recently are dropped and read again (a leaf from the page file's cache, as a
+    // rule) when a change needs them. Unpacked, a leaf of 240-byte song paths takes about 2.5 KB
+    // (its keys in 252-byte slots) and an interior page about 560 bytes, while every change
+    // passes through a whole path of interior pages (two entries a page: 15 to 20 of them) but
+    // only a leaf or three. So interior pages are kept up to 32 MiB, which holds all of them for
+    // a library of 100,000 songs (some 11 MiB) and the upper levels of far larger trees, and
     // leaves up to 512 KiB, which serves the neighbours of a change and a run of songs that go
-    // to one place; a leaf read again comes from 512 packed bytes.
+    // to one place.
     void release();
     // Drops the held pages unwritten.
     void discard() {
@@ -169,7 +170,7 @@ class TreeEditor {
     }
 
     static constexpr uint8_t kLeaves = 0, kInterior = 1, kNoList = 0xFF;
-    static constexpr size_t kKept[2] = {size_t(1) << 19, size_t(12) << 20};
+    static constexpr size_t kKept[2] = {size_t(1) << 19, size_t(32) << 20};
     struct UseList {
         EditNode* newest = nullptr;
         EditNode* oldest = nullptr;
@@ -191,6 +192,10 @@ class TreeEditor {
         return offset % kPageSize == 0 && i < nodes_.size() ? nodes_[i].get() : nullptr;
     }
     void hold(std::unique_ptr<EditNode> n);
+    // A new page to hold, from the pages let go of when there is one (no allocation).
+    std::unique_ptr<EditNode> freshNode();
+    static constexpr size_t kSpareNodes = 16;
+    std::vector<std::unique_ptr<EditNode>> spare_;
     void drop(uint32_t offset);
     std::vector<uint32_t> unusedOrder_;  // in the order they were taken out
     // Pages used since the last release; a held page is freed only by a release or a discard.
