@@ -45,14 +45,20 @@ EditNode& TreeEditor::readNode(uint32_t offset) {
 
 void TreeEditor::hold(std::unique_ptr<EditNode> n) {
     // Offsets come from the file (read or allocated), so the table is bounded by its pages.
-    const size_t i = n->offset / kPageSize;
-    if (i >= nodes_.size()) nodes_.resize(std::max<size_t>(i + 1, nodes_.size() * 2));
-    nodes_[i] = std::move(n);
+    slotOf(n->offset) = std::move(n);
     ++held_;
 }
 
+std::unique_ptr<EditNode>& TreeEditor::slotOf(uint32_t offset) {
+    const size_t i = offset / kPageSize;
+    if (i / kBlockPages >= nodes_.size()) nodes_.resize(i / kBlockPages + 1);
+    auto& block = nodes_[i / kBlockPages];
+    if (!block) block = std::make_unique<NodeBlock>(kBlockPages);
+    return block[i % kBlockPages];
+}
+
 void TreeEditor::drop(uint32_t offset) {
-    std::unique_ptr<EditNode>& n = nodes_[offset / kPageSize];
+    std::unique_ptr<EditNode>& n = slotOf(offset);
     unlist(*n);
     if (spare_.size() < kSpareNodes)
         spare_.push_back(std::move(n));

@@ -181,16 +181,23 @@ class TreeEditor {
     Tag& tag_;
     LeafMath math_;
     uint32_t maxEntries_;
-    // The pages held, found by page number (offset / 512): a slot per page of the file up to
-    // the highest held, empty where the page is not held.
-    std::vector<std::unique_ptr<EditNode>> nodes_;
+    // The pages held, found by page number (offset / 512): a slot per page, in blocks of
+    // kBlockPages made when a page of theirs is first held, so that a file with pages far
+    // apart (a sparse one, or one near 4 GiB) takes a block for each region held and a pointer
+    // for each region not.
+    static constexpr size_t kBlockPages = 1024;
+    using NodeBlock = std::unique_ptr<EditNode>[];
+    std::vector<std::unique_ptr<NodeBlock>> nodes_;
     size_t held_ = 0;
     // What the held pages took when each was last released (EditNode::counted), summed.
     size_t heldBytes_ = 0;
     EditNode* find(uint32_t offset) const {
         const size_t i = offset / kPageSize;
-        return offset % kPageSize == 0 && i < nodes_.size() ? nodes_[i].get() : nullptr;
+        if (offset % kPageSize != 0 || i / kBlockPages >= nodes_.size()) return nullptr;
+        const auto& block = nodes_[i / kBlockPages];
+        return block ? block[i % kBlockPages].get() : nullptr;
     }
+    std::unique_ptr<EditNode>& slotOf(uint32_t offset);
     void hold(std::unique_ptr<EditNode> n);
     // A new page to hold, from the pages let go of when there is one (no allocation).
     std::unique_ptr<EditNode> freshNode();
