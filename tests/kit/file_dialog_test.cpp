@@ -196,7 +196,8 @@ TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
         // The files the dialog offers, once its folder has been read.
         if (auto* model = d.findChild<QFileSystemModel*>()) {
             const QModelIndex root = model->index(d.directory().absolutePath());
-            QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000))
+                << "the dialog did not read its folder";
             for (int row = 0; row < model->rowCount(root); ++row)
                 offered << model->index(row, 0, root).data().toString();
             offered.sort();

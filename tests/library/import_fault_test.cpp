@@ -260,8 +260,9 @@ TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWh
                 const long whole = wholeRecords(table);
                 // The header counts them; only a header whose own write failed keeps the count
                 // it had (a full disk never fails that rewrite of room the file has).
-                if (fullDisk || static_cast<long>(stored) != 3)
+                if (fullDisk || static_cast<long>(stored) != 3) {
                     EXPECT_EQ(static_cast<long>(stored), whole);
+                }
                 EXPECT_GE(whole, 3);
                 // The end byte behind them, unless its own write was the one that failed.
                 const size_t records = 32u + 32u + 1u + static_cast<size_t>(whole) * 255u;
