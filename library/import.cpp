@@ -8,7 +8,6 @@
 #include "player/runtime/value.h"
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/work_areas.h"
 
 namespace velmora::library {
 
@@ -39,9 +38,7 @@ size_t rotated(size_t k, size_t n) {
 // The width in bytes of the field NOME of the table in the current area; 0 when it has no such
 // character field, and then no path is left out here (storing it fails as the engine says).
 size_t nomeWidth() {
-    const tb::Table* t = tb::WorkAreas::instance().currentTable();
-    const tb::dbf::Column* c = t ? t->field("NOME") : nullptr;
-    return c && c->type == 'C' ? c->width : 0;
+    return tb::fieldType("NOME") == 'C' ? tb::fieldWidth("NOME") : 0;
 }
 
 // Both song tables open, ARQ in area 1 and SINGLE in area 2. For one whose open failed quietly

@@ -94,7 +94,7 @@ TEST_F(FileBytesTest, DateBytesOfTheHeaderWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date.year);
         writeBytes(path(), threeRecords());
-        dbf::setTodayForTests(c.date);
+        dbf::setDateSource([d = c.date] { return d; });
         ASSERT_TRUE(openArq());
         DBZAP();
         DBCLOSEALL();

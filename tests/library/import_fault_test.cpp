@@ -16,6 +16,7 @@
 #include "player/runtime/error_stop.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/library/import_fixture.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::library::testing {
 namespace {
@@ -64,7 +65,7 @@ class ImportFaultTest : public ImportTest {
 
     // The library as it was before the import, the stop ready for a first error again.
     void restore() {
-        tb::resetWorkAreasForTests();
+        tb::testing::emptyWorkAreas();
         for (const auto& [name, content] : kept_)
             rt::testing::writeBytes(folder_ / name, content);
         fs::remove(folder_ / "bin" / "ErrorLog.htm");
@@ -87,7 +88,7 @@ class ImportFaultTest : public ImportTest {
         }
         rt::CallStack::frames().clear();
         // A fault leaves its tables open: they go while their file layer is still there.
-        tb::resetWorkAreasForTests();
+        tb::testing::emptyWorkAreas();
         return code;
     }
 
@@ -229,7 +230,7 @@ TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWh
             }
             EXPECT_EQ(code, 0) << bytes(folder_ / "bin" / "error.log");
             rt::CallStack::frames().clear();
-            tb::resetWorkAreasForTests();
+            tb::testing::emptyWorkAreas();
         }
         host_->onCloseAllTables = [] { tb::DBCLOSEALL(); };
         return files.writes() - before;

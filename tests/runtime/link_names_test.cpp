@@ -22,6 +22,7 @@
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/runtime/fake_host.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::commands {
 namespace {
@@ -82,7 +83,7 @@ class LinkedNames : public ::testing::TestWithParam<Case> {
         rt::resetVariables();
         rt::resetStartSettings();
         rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         tables::installFieldSource();
         tables::installIndexLayer();
         std::string error;
@@ -91,7 +92,7 @@ class LinkedNames : public ::testing::TestWithParam<Case> {
     }
     void TearDown() override {
         main_.reset();
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         rt::resetVariables();
         rt::setHost(nullptr);
         rt::setErrorHandler(nullptr);

@@ -19,6 +19,7 @@
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/runtime/fake_host.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::commands {
 namespace {
@@ -45,7 +46,7 @@ class StartUp : public ::testing::Test {
         rt::resetVariables();
         rt::resetStartSettings();
         rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
     }
     void TearDown() override {
         main_.reset();

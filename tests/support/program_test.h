@@ -24,6 +24,7 @@
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::testing {
 
@@ -63,7 +64,7 @@ class ProgramTest : public ::testing::Test {
         rt::resetVariables();
         rt::resetStartSettings();
         rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         tables::installFieldSource();
         tables::installIndexLayer();
         rt::setHost(host);
@@ -79,7 +80,7 @@ class ProgramTest : public ::testing::Test {
         kit::setNotifier(nullptr);
         kit::setUnknownNameReporter(nullptr);
         kit::setMediaFactory(nullptr);
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         rt::setHost(nullptr);
         rt::setErrorHandler(nullptr);
         rt::setFaultHandler(nullptr);

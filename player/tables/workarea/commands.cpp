@@ -325,6 +325,18 @@ std::optional<rt::Value> readField(std::string_view name) {
     return t->read(*c);
 }
 
+size_t fieldWidth(std::string_view name) {
+    const Table* t = areas().currentTable();
+    const dbf::Column* c = t ? t->field(name) : nullptr;
+    return c ? c->width : 0;
+}
+
+char fieldType(std::string_view name) {
+    const Table* t = areas().currentTable();
+    const dbf::Column* c = t ? t->field(name) : nullptr;
+    return c ? c->type : '\0';
+}
+
 void assignField(std::string_view name, const rt::Value& value) {
     rt::LibScope scope("FIELDPUT");
     for (;;) {
@@ -359,11 +371,6 @@ CurrentIndex requireCurrentIndex(const char* operation) {
     CurrentIndex c = currentIndex();
     if (!c.host) raiseCommand(rt::kGenNotInUse, 2001, operation, false, false);
     return c;
-}
-
-void resetWorkAreasForTests() {
-    WorkAreas::instance() = WorkAreas();
-    defaultDriver() = dbf::kDriverName;
 }
 
 }  // namespace velmora::tables

@@ -78,6 +78,11 @@ bool USED();
 // "Data type error" (1020) for a value of the wrong kind, and does nothing at the end of file.
 std::optional<rt::Value> readField(std::string_view name);
 void assignField(std::string_view name, const rt::Value& value);
+// The width in bytes and the type letter ('C', 'N', 'D', 'L', 'M') of a column of the current
+// area's table, found by name without regard to case; 0 and '\0' when there is no table or no
+// such column.
+size_t fieldWidth(std::string_view name);
+char fieldType(std::string_view name);
 
 // Makes the variable store read plain names as fields of the current area first. Opening a
 // table installs it as well.
@@ -86,8 +91,5 @@ void installFieldSource();
 // The field source, and DBCLOSEALL as the error stop's close-all hook. Start-up calls this;
 // opening a table does it as well.
 void installTableEngine();
-
-// Every area emptied without writing anything, area 1 current, default driver back (tests).
-void resetWorkAreasForTests();
 
 }  // namespace velmora::tables

@@ -13,6 +13,7 @@
 #include "player/runtime/settings.h"
 #include "player/tables/dbf/today.h"
 #include "player/tables/workarea/commands.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::tables::testing {
 
@@ -118,9 +119,9 @@ int runCommand(const std::string& command, std::string* output) {
 }
 
 void resetEngine() {
-    resetWorkAreasForTests();
+    emptyWorkAreas();
     rt::resetSettings();
-    dbf::setTodayForTests(dbf::CivilDate{2024, 2, 29});
+    dbf::setDateSource([] { return dbf::CivilDate{2024, 2, 29}; });
 }
 
 }  // namespace velmora::tables::testing
