@@ -131,7 +131,9 @@ TEST_F(ErrorStop, TheMarqueesLengthErrorNamesLenFirst) {
     ProcScope effect("EFEITO_ABERTURA", FrameKind::Command, 12);
     int code = -1;
     try {
-        LEN(Value(false));
+        // Called from another function than the one that made the frames, so that the call
+        // leaves their lines as they were made.
+        [] { LEN(Value(false)); }();
     } catch (const ProcessEnded& end) {
         code = end.code;
     }

@@ -70,6 +70,7 @@ class ProgramTest : public ::testing::Test {
         rt::setHost(host);
         rt::installErrorStop();
         kit::setUnknownNameReporter([](const std::string& what) { ADD_FAILURE() << what; });
+        kit::setCallSiteReporter(rt::noteCallSite);
     }
 
     void TearDown() override {
@@ -79,6 +80,7 @@ class ProgramTest : public ::testing::Test {
         kit::setBeep(nullptr);
         kit::setNotifier(nullptr);
         kit::setUnknownNameReporter(nullptr);
+        kit::setCallSiteReporter(nullptr);
         kit::setMediaFactory(nullptr);
         tables::testing::emptyWorkAreas();
         rt::setHost(nullptr);
