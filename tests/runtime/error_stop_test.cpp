@@ -15,7 +15,7 @@ namespace {
 using testing::FakeHost;
 using testing::ProcessEnded;
 using testing::readBytes;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::writeBytes;
 
 const std::string kHeader =
@@ -61,7 +61,7 @@ class ErrorStop : public ::testing::Test {
     }
     std::filesystem::path log() const { return folder / "ErrorLog.htm"; }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::unique_ptr<FakeHost> host;
 };
 

@@ -37,28 +37,6 @@ ErrorWatch::~ErrorWatch() {
     rt::setErrorHandler(std::move(before_));
 }
 
-ScratchDir::ScratchDir() {
-    char tmpl[] = "/tmp/velmora-dbf-XXXXXX";
-    char* p = ::mkdtemp(tmpl);
-    if (!p) throw std::runtime_error("mkdtemp failed");
-    path_ = p;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 void makeTable(const std::string& path, const std::vector<std::string>& columns) {
     std::vector<dbf::ColumnSpec> specs;
     for (const std::string& c : columns) {
