@@ -108,21 +108,20 @@ rt::Value ABOUT_EN() {
         return rt::Value();
     }
 
-    frame.setLine(__LINE__);
     kit::DEFINEWINDOW(windowSpec());
+    // Escape releases the window.
     const int escapeLine = __LINE__;
     kit::DEFINEHOTKEY({}, 0, kEscape, [escapeLine] {
         rt::BlockScope block(rt::Closure{"ABOUT_EN", escapeLine, {}});
         kit::DOMETHOD(kAboutWindow, "Release");
     });
 
-    frame.setLine(__LINE__);
     defineFrame("BOX_IN00", 15, 16, 545, 355, kit::fontOf("Ms Sans Serif", 11, true, true), false);
     defineFrame("BOX_IN01", 33, 74, 175, 255, kit::fontOf("Ms Sans Serif", 11, false, false), true);
     defineFrame("BOX_IN02", 225, 72, 316, 255, kit::fontOf("Ms Sans Serif", 11, false, false),
                 true);
 
-    frame.setLine(__LINE__);
+    // The title, the picture, the credit lines and the mail link.
     defineTitleAndPicture();
     defineLine("Label_x2c", 250, 96, "My  thanks  to all that you  have provided ");
     defineLine("Label_x3c", 250, 126, "advice and assistance which.This program");
@@ -134,9 +133,9 @@ rt::Value ABOUT_EN() {
     defineCreditAndLink();
     kit::ENDWINDOW();
 
-    frame.setLine(__LINE__);
+    // Centred, shown, and the window's own loop until it is released.
     kit::DOMETHOD(kAboutWindow, "center");
-    frame.setLine(__LINE__);
+    // An error in that loop lists ABOUT_EN at this line.
     kit::ACTIVATEWINDOW({kAboutWindow}, false);
     return rt::Value();
 }

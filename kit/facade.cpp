@@ -44,110 +44,140 @@ Control* find(std::string_view window, std::string_view control) {
 
 }  // namespace
 
-int64_t DEFINEWINDOW(const WindowSpec& def) {
+int64_t DEFINEWINDOW(const WindowSpec& def, const SourcePlace& where) {
+    reportCallSite(where);
     Window* w = Kit::instance().defineWindow(def);
     return w ? w->handle() : 0;
 }
 
-void ENDWINDOW() {
+void ENDWINDOW(const SourcePlace& where) {
+    reportCallSite(where);
     Kit::instance().endWindow();
 }
 
-void DEFINEHOTKEY(std::string_view window, int modifiers, int key, Action action) {
+void DEFINEHOTKEY(std::string_view window, int modifiers, int key, Action action,
+                  const SourcePlace& where) {
+    reportCallSite(where);
     if (Window* w = Kit::instance().window(window))
         Kit::instance().defineHotKey(*w, modifiers, key, std::move(action));
 }
 
-void DEFINENOTIFYMENU(std::string_view window) {
+void DEFINENOTIFYMENU(std::string_view window, const SourcePlace& where) {
+    reportCallSite(where);
     menuWindow = Kit::instance().window(window);
 }
 
-void DEFINEMENUITEM(const std::string& caption, Action action) {
+void DEFINEMENUITEM(const std::string& caption, Action action, const SourcePlace& where) {
+    reportCallSite(where);
     if (menuWindow && menuWindow->tray())
         menuWindow->tray()->addItem(caption, std::move(action), Kit::instance().newCommandId());
 }
 
-void DEFINESEPARATOR() {
+void DEFINESEPARATOR(const SourcePlace& where) {
+    reportCallSite(where);
     if (menuWindow && menuWindow->tray()) menuWindow->tray()->addSeparator();
 }
 
-void ENDMENU() {
+void ENDMENU(const SourcePlace& where) {
+    reportCallSite(where);
     menuWindow = nullptr;
 }
 
-int64_t DEFINELABEL(const LabelSpec& s, std::string_view w) {
+int64_t DEFINELABEL(const LabelSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<LabelControl>(s, w);
 }
-int64_t DEFINEIMAGE(const ImageSpec& s, std::string_view w) {
+int64_t DEFINEIMAGE(const ImageSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<ImageControl>(s, w);
 }
-int64_t DEFINEHYPERLINK(const HyperlinkSpec& s, std::string_view w) {
+int64_t DEFINEHYPERLINK(const HyperlinkSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<HyperlinkControl>(s, w);
 }
-int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& s, std::string_view w) {
+int64_t DEFINEIMAGEBUTTON(const ImageButtonSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<PictureButtonControl>(s, w);
 }
-int64_t DEFINESLIDER(const SliderSpec& s, std::string_view w) {
+int64_t DEFINESLIDER(const SliderSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<SliderControl>(s, w);
 }
-int64_t DEFINEPLAYER(const PlayerSpec& s, std::string_view w) {
+int64_t DEFINEPLAYER(const PlayerSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<MediaControl>(s, w);
 }
-int64_t DEFINETIMER(const TimerSpec& s, std::string_view w) {
+int64_t DEFINETIMER(const TimerSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<TimerControl>(s, w);
 }
 
-int64_t BEGINTAB(const TabSpec& s, std::string_view w) {
+int64_t BEGINTAB(const TabSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     Window* win = Kit::instance().window(w);
     const int64_t h = define<TabControl>(s, w);
     if (win && h) beginTab(*win, static_cast<TabControl*>(Kit::instance().controlByHandle(h)));
     return h;
 }
-void BEGINTABPAGE(const std::string& caption, const std::string& picture) {
+void BEGINTABPAGE(const std::string& caption, const std::string& picture,
+                  const SourcePlace& where) {
+    reportCallSite(where);
     if (Window* w = Kit::instance().defining())
         if (TabControl* t = tabBeingDefined(*w)) t->beginPage(caption, picture);
 }
-void ENDTABPAGE() {
+void ENDTABPAGE(const SourcePlace& where) {
+    reportCallSite(where);
     if (Window* w = Kit::instance().defining())
         if (TabControl* t = tabBeingDefined(*w)) t->endPage();
 }
-void ENDTAB() {
+void ENDTAB(const SourcePlace& where) {
+    reportCallSite(where);
     endTab();
 }
-int64_t DEFINEBROWSE(const BrowseSpec& s, std::string_view w) {
+int64_t DEFINEBROWSE(const BrowseSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<BrowseControl>(s, w);
 }
-int64_t DEFINEOWNERBUTTON(const OwnerButtonSpec& s, std::string_view w) {
+int64_t DEFINEOWNERBUTTON(const OwnerButtonSpec& s, std::string_view w, const SourcePlace& where) {
+    reportCallSite(where);
     return define<OwnerButtonControl>(s, w);
 }
 
-int64_t GETFORMHANDLE(std::string_view window) {
+int64_t GETFORMHANDLE(std::string_view window, const SourcePlace& where) {
+    reportCallSite(where);
     Window* w = Kit::instance().window(window);
     return w ? w->handle() : 0;
 }
 
-int64_t GETCONTROLHANDLE(std::string_view control, std::string_view window) {
+int64_t GETCONTROLHANDLE(std::string_view control, std::string_view window,
+                         const SourcePlace& where) {
+    reportCallSite(where);
     Control* c = find(window, control);
     return c ? c->handle() : 0;
 }
 
-int64_t GETFORMTOOLTIPHANDLE(std::string_view window) {
+int64_t GETFORMTOOLTIPHANDLE(std::string_view window, const SourcePlace& where) {
+    reportCallSite(where);
     Window* w = Kit::instance().window(window);
     return w ? w->tooltip().handle() : 0;
 }
 
-void SETHANDCURSOR(int64_t buttonHandle) {
+void SETHANDCURSOR(int64_t buttonHandle, const SourcePlace& where) {
+    reportCallSite(where);
     if (Kit::instance().controlByHandle(buttonHandle)) Kit::instance().setHandCursor();
 }
 
-int64_t SENDMESSAGETEXT(int64_t handle, int message, int64_t wparam, const std::string& text) {
+int64_t SENDMESSAGETEXT(int64_t handle, int message, int64_t wparam, const std::string& text,
+                        const SourcePlace& where) {
+    reportCallSite(where);
     Tooltip* t = message == Tooltip::kSetTitle ? Kit::instance().tooltipByHandle(handle) : nullptr;
     if (!t) return 0;
     t->setTitle(text, static_cast<int>(wparam));
     return 1;
 }
 
-void DOMETHOD(std::string_view window, std::string_view method) {
+void DOMETHOD(std::string_view window, std::string_view method, const SourcePlace& where) {
+    reportCallSite(where);
     Kit& kit = Kit::instance();
     Window* w = kit.window(window);
     if (!w) return;
@@ -179,36 +209,46 @@ void DOMETHOD(std::string_view window, std::string_view method) {
 }
 
 Value DOMETHOD(std::string_view window, std::string_view control, std::string_view method,
-               const std::vector<Value>& args) {
+               const std::vector<Value>& args, const SourcePlace& where) {
+    reportCallSite(where);
     Control* c = find(window, control);
     return c ? c->call(method, args) : Value();
 }
 
-Value GETPROPERTY(std::string_view window, std::string_view control, std::string_view property) {
+Value GETPROPERTY(std::string_view window, std::string_view control, std::string_view property,
+                  const SourcePlace& where) {
+    reportCallSite(where);
     Control* c = find(window, control);
     return c ? c->get(property) : Value();
 }
 
 void SETPROPERTY(std::string_view window, std::string_view control, std::string_view property,
-                 const Value& v) {
+                 const Value& v, const SourcePlace& where) {
+    reportCallSite(where);
     if (Control* c = find(window, control)) c->set(property, v);
 }
 
-bool ISWINDOWDEFINED(std::string_view window) {
+bool ISWINDOWDEFINED(std::string_view window, const SourcePlace& where) {
+    reportCallSite(where);
     return !window.empty() && Kit::instance().window(window) != nullptr;
 }
 
-void ACTIVATEWINDOW(const std::vector<std::string>& windows, bool noWait) {
+void ACTIVATEWINDOW(const std::vector<std::string>& windows, bool noWait,
+                    const SourcePlace& where) {
+    reportCallSite(where);
     Kit::instance().activate(windows, noWait);
 }
 
-void DOMESSAGELOOP() {
+void DOMESSAGELOOP(const SourcePlace& where) {
+    reportCallSite(where);
     Kit::instance().messageLoop();
 }
-void PROCESSMESSAGES() {
+void PROCESSMESSAGES(const SourcePlace& where) {
+    reportCallSite(where);
     Kit::instance().processMessages();
 }
-void RELEASEALLWINDOWS() {
+void RELEASEALLWINDOWS(const SourcePlace& where) {
+    reportCallSite(where);
     Kit::instance().releaseAll();
 }
 

@@ -92,4 +92,18 @@ void reportUnknownName(const std::string& what) {
     if (unknownNameSlot()) unknownNameSlot()(what);
 }
 
+namespace {
+CallSiteReporter& callSiteSlot() {
+    static CallSiteReporter r = nullptr;
+    return r;
+}
+}  // namespace
+
+void setCallSiteReporter(CallSiteReporter reporter) {
+    callSiteSlot() = reporter;
+}
+void reportCallSite(const SourcePlace& where) {
+    if (callSiteSlot()) callSiteSlot()(where);
+}
+
 }  // namespace velmora::kit

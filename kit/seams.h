@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "paths/source_place.h"
+
 namespace velmora::kit {
 
 enum class BoxIcon { None, Question, Stop, Warning, Information };
@@ -54,5 +56,12 @@ void notify(const std::string& title, const std::string& text);
 // a reporter so that a misspelt name fails it.
 void setUnknownNameReporter(std::function<void(const std::string& what)> reporter);
 void reportUnknownName(const std::string& what);
+
+// The place in the program's source at which a kit operation was called, handed on for the
+// program's chain of active procedures (the player points it at the runtime). Nothing happens
+// with it while no reporter is installed.
+using CallSiteReporter = void (*)(const SourcePlace& where);
+void setCallSiteReporter(CallSiteReporter reporter);
+void reportCallSite(const SourcePlace& where);
 
 }  // namespace velmora::kit

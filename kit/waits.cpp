@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/media/clock.h"
+#include "kit/seams.h"
 
 namespace velmora::kit {
 
@@ -25,7 +26,8 @@ int64_t elapsedSince(int64_t startMs) {
     return media::clock().nowMs() - startMs;
 }
 
-void waitUntilElapsed(int64_t startMs, int ms) {
+void waitUntilElapsed(int64_t startMs, int ms, const SourcePlace& where) {
+    reportCallSite(where);
     media::Clock& c = media::clock();
     const int64_t end = startMs + ms;
     for (int64_t now = c.nowMs(); now < end; now = c.nowMs())

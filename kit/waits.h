@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "paths/source_place.h"
+
 namespace velmora::kit {
 
 // The run time's wait for a key, limited to seconds. No key ever arrives (the program has no
@@ -18,6 +20,6 @@ int INKEY(double seconds);
 int64_t elapsedSince(int64_t startMs);
 
 // Waits until ms milliseconds have elapsed since startMs; returns at once when they have.
-void waitUntilElapsed(int64_t startMs, int ms);
+void waitUntilElapsed(int64_t startMs, int ms, const SourcePlace& where = SourcePlace::current());
 
 }  // namespace velmora::kit

@@ -8,7 +8,6 @@
 #include "player/runtime/value.h"
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/work_areas.h"
 
 namespace velmora::library {
 
@@ -39,19 +38,17 @@ size_t rotated(size_t k, size_t n) {
 // The width in bytes of the field NOME of the table in the current area; 0 when it has no such
 // character field, and then no path is left out here (storing it fails as the engine says).
 size_t nomeWidth() {
-    const tb::Table* t = tb::WorkAreas::instance().currentTable();
-    const tb::dbf::Column* c = t ? t->field("NOME") : nullptr;
-    return c && c->type == 'C' ? c->width : 0;
+    return tb::fieldType("NOME") == 'C' ? tb::fieldWidth("NOME") : 0;
 }
 
 // Both song tables open, ARQ in area 1 and SINGLE in area 2. For one whose open failed quietly
 // (OS code 32: read-only, or held by another program) its open error is raised again, as one
 // that stops the program; false then.
-bool bothTablesOpen() {
+bool bothTablesOpen(const SourcePlace& where = SourcePlace::current()) {
     for (const auto& [area, name] : {std::pair{"1", "ARQ"}, std::pair{"2", "SINGLE"}}) {
-        tb::DBSELECTAREA(Value(area));
-        if (tb::USED()) continue;
-        tb::raiseOpenRefused(name);
+        tb::DBSELECTAREA(Value(area), where);
+        if (tb::USED(where)) continue;
+        tb::raiseOpenRefused(name, where);
         return false;
     }
     return true;
@@ -74,7 +71,8 @@ Selection selectStorable(const std::vector<std::string>& paths, size_t width) {
 // list), their full paths under its details. Owned by the library window when it is open.
 constexpr size_t kNamesInText = 10;
 
-void reportLeftOut(const std::vector<std::string>& paths, const Selection& s, size_t width) {
+void reportLeftOut(const std::vector<std::string>& paths, const Selection& s, size_t width,
+                   const SourcePlace& where = SourcePlace::current()) {
     const size_t out = s.leftOut.size();
     const bool one = out == 1;
     std::string who;
@@ -101,10 +99,12 @@ void reportLeftOut(const std::vector<std::string>& paths, const Selection& s, si
     r.details = details;
     r.icon = kit::BoxIcon::Warning;
     r.onTop = true;
-    if (kit::ISWINDOWDEFINED(kLibraryWindow)) r.owner = kit::GETFORMHANDLE(kLibraryWindow);
+    if (kit::ISWINDOWDEFINED(kLibraryWindow, where)) r.owner = kit::GETFORMHANDLE(kLibraryWindow);
     kit::showBox(r);
 }
 
+// Defined at the end of this file.
+void openInArea(const char* area, const char* table, SourcePlace where = SourcePlace::current());
 }  // namespace
 
 const std::vector<kit::FileFilter>& importFilters() {
@@ -119,16 +119,15 @@ void F_IMPORTAR() {
     rt::MVPUBLIC({"P_GETFILE", "VARIOS", "ARQ_CAS", "N_FOR", "I", "FILE_CAS", "M_RAT"});
 
     // Every table closed; the library window's views lose their tables here.
-    frame.setLine(__LINE__);
     tb::DBCLOSEALL();
 
-    // The import marked as several files, its list emptied.
-    frame.setLine(__LINE__);
+    // The import marked as several files (VARIOS), its list (ARQ_CAS) emptied until the dialog
+    // has answered.
     rt::assign("VARIOS", Value(true));
     rt::assign("ARQ_CAS", Value::emptyList());
 
-    // No start folder yet: the user's documents folder.
-    frame.setLine(__LINE__);
+    // No start folder yet (P_GETFILE empty, or still the false it was declared with): the user's
+    // documents folder.
     if (isEmptyFolder(rt::readVariable("P_GETFILE"))) {
         std::string documents;
         {
@@ -138,8 +137,8 @@ void F_IMPORTAR() {
         rt::assign("P_GETFILE", Value(documents));
     }
 
-    // The file dialog, several files at once; its list kept in ARQ_CAS.
-    frame.setLine(__LINE__);
+    // The file dialog, several files at once; its list kept in ARQ_CAS. The program's timers run
+    // while it is open, so an error of the marquee then lists this command at this step.
     const Value start = rt::readVariable("P_GETFILE");
     std::vector<std::string> paths;
     {
@@ -150,21 +149,21 @@ void F_IMPORTAR() {
     std::vector<Value> list(paths.begin(), paths.end());
     rt::assign("ARQ_CAS", Value::list(std::move(list)));
 
-    // The path table opened in area 1.
-    frame.setLine(__LINE__);
-    tb::DBSELECTAREA(Value("1"));
-    tb::DBUSEAREA(false, Value(), "ARQ", Value(), Value(), false);
+    // The path table opened in area 1; one that cannot be opened stops the program here, with this
+    // command listed at this line.
+    openInArea("1", "ARQ");
 
     // Cancelled: only the path table stays open, in area 1.
     if (paths.empty()) return;
 
     // The name table opened in area 2 before anything is appended, so that both tables are known
     // to be open for writing first: one that is not (read-only, or held by another program) stops
-    // the import here, naming its file, with neither table changed.
-    frame.setLine(__LINE__);
-    tb::DBSELECTAREA(Value("2"));
-    tb::DBUSEAREA(false, Value(), "SINGLE", Value(), Value(), false);
-    frame.setLine(__LINE__);
+    // the import here, naming its file, with neither table changed. An open that fails outright
+    // stops the program at this line; one that failed quietly (the open error let pass, OS code
+    // 32) has its open error raised again below, as one that stops the program.
+    openInArea("2", "SINGLE");
+    // Both tables open, or the import ends here before anything is written (the one that is
+    // not named by its error).
     if (!bothTablesOpen()) return;
 
     // The files whose paths the path table can hold whole are stored, each in both tables; the
@@ -176,15 +175,15 @@ void F_IMPORTAR() {
     const size_t n = chosen.stored.size();
 
     // Both tables change or neither: a write that fails on the way (a full disk) stops the
-    // program, and its closing of the tables takes both back to the records they held here.
-    frame.setLine(__LINE__);
+    // program, and its closing of the tables takes both back to the records they held here (the
+    // batch).
     tb::beginAppendBatch();
 
     // Each stored path appended to the path table. The loop's own counters drive it; the variables
     // only mirror them, so that a field of the same name in a song table can never redirect the
-    // import.
+    // import. A record that cannot be written stops the program, with this command listed at the
+    // step that failed.
     for (size_t k = 1; k <= n; ++k) {
-        frame.setLine(__LINE__);
         const size_t i = chosen.stored[rotated(k, n) - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
         rt::assign("I", Value::integer(static_cast<long long>(i)));
@@ -193,11 +192,11 @@ void F_IMPORTAR() {
         tb::DBAPPEND();
         tb::assignField("NOME", Value(paths[i - 1]));
     }
+    // (A record that cannot be written stops the program at its own line above.)
 
     // Each stored file's name appended to the name table, in the same order; a name longer than
     // its field is cut between characters.
     for (size_t k = 1; k <= n; ++k) {
-        frame.setLine(__LINE__);
         const size_t i = chosen.stored[rotated(k, n) - 1];
         const std::string& path = paths[i - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
@@ -208,29 +207,39 @@ void F_IMPORTAR() {
         tb::DBAPPEND();
         tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
     }
+    // (Likewise.)
 
     // Every record and header of both tables written before the import counts as done.
-    frame.setLine(__LINE__);
     if (!tb::commitAppendBatch()) return;
 
-    // The next start folder: the one the user chose in, also when its first file was left out.
-    frame.setLine(__LINE__);
+    // The next start folder: the one the user chose in, also when its first file was left out
+    // (the folder of the dialog's first path).
     rt::assign("P_GETFILE", Value(velmora::paths::folderOf(paths.front())));
 
-    // Every table closed, then both song tables opened again with their tag NOME rebuilt.
-    frame.setLine(__LINE__);
+    // Every table closed, then both song tables opened again with their tag NOME rebuilt from
+    // the records they hold now.
     tb::DBCLOSEALL();
     commands::OPENBASEX();
 
-    // The focus passes the two views and stays with the tab control; does nothing while the library
-    // window is not there.
-    frame.setLine(__LINE__);
+    // The focus passes the two views and stays with the tab control, as the window's own opening
+    // leaves it; this does nothing while the library window is not there (an import started
+    // from elsewhere than its button).
     kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, kTabs, "SetFocus");
 
-    frame.setLine(__LINE__);
+    // The files left out, named in a box.
     if (!chosen.leftOut.empty()) reportLeftOut(paths, chosen, width);
 }
+
+namespace {
+
+// `table` opened exclusively in work area `area`, both steps at the caller's place.
+void openInArea(const char* area, const char* table, SourcePlace where) {
+    tb::DBSELECTAREA(Value(area), where);
+    tb::DBUSEAREA(false, Value(), table, Value(), Value(), false, where);
+}
+
+}  // namespace
 
 }  // namespace velmora::library

@@ -24,35 +24,34 @@ constexpr int kTooltipSetTitle = 1056;
 constexpr int kTooltipInfoIcon = 1;
 constexpr int kEscape = 27;
 
-NativeCall& nativeCall() {
-    static NativeCall call;
-    return call;
-}
-
 kit::Action apoyoxBlock(int line, std::function<void()> body) {
     return rt::block("APOYOX", line, std::move(body));
 }
 
-// The song tables opened for the window: area 1 the name table as IMAGEX, area 2 the path table as
-// IMAGE, each with its index file, whose tag NOME orders it; both stand on their first record.
+void openArea(int area, const char* file, const char* alias, const char* bag,
+              const SourcePlace& where = SourcePlace::current());
+
+// The song tables opened for the window, each with its index file, whose tag NOME orders it;
+// both stand on their first record. A table or index file that cannot be opened stops the
+// program, with APOYOX listed at the line of its open.
 void openTables(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
-    tb::DBSELECTAREA(rt::Value::integer(1));
-    tb::DBUSEAREA(false, rt::Value(), "single.dbf", rt::Value("IMAGEx"), rt::Value(), false);
-    tb::DBSETINDEX(rt::Value("single"));
-    frame.setLine(__LINE__);
-    tb::DBSELECTAREA(rt::Value::integer(2));
-    tb::DBUSEAREA(false, rt::Value(), "arq.dbf", rt::Value("IMAGE"), rt::Value(), false);
-    tb::DBSETINDEX(rt::Value("arq"));
+    const rt::StepOf step(frame);
+    openArea(1, "single.dbf", "IMAGEx", "single");
+    // Area 1: the name table under the alias IMAGEX (taken without regard to case, as every
+    // alias is), which the view Browse_1 shows; area 2: the path table under IMAGE, which
+    // Browse_2 shows.
+    openArea(2, "arq.dbf", "IMAGE", "arq");
 }
 
-// The import's working variables, its start folder emptied, and hiding of
-// deleted records on.
-void prepareRun(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+NativeCall& nativeCall() {
+    static NativeCall call;
+    return call;
+}
+// The import's working variables, its start folder emptied, and hiding of deleted records on.
+void prepareRun() {
     rt::MVPUBLIC({"VARIOS", "ARQ_CAS", "I", "N_FOR", "FILE_CAS", "M_RAT", "P_GETFILE"});
     rt::assign("P_GETFILE", rt::Value(""));
-    frame.setLine(__LINE__);
+    // Deleted records hidden, for the rest of the run.
     rt::SET(rt::kSetDeleted, rt::Value("ON"));
 }
 
@@ -70,6 +69,7 @@ void focusShownPage() {
     kit::DOMETHOD(kLibraryWindow, view, "SetFocus");
 }
 
+// "Delete Files": the library emptied after the question, then the tables opened again.
 void eraseButton() {
     commands::CLOSEBASEX();
     DELETEX();
@@ -109,24 +109,24 @@ kit::BrowseSpec browseSpec(const char* name, const char* alias, const char* head
             .allowDelete = true};
 }
 
-void defineTabs(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+void defineTabs() {
     kit::BEGINTAB({.name = kTabs,
                    .col = 4,
                    .row = 4,
                    .width = 685,
                    .height = 400,
                    .value = 1,
+                   // The page shown changed: its view takes the focus.
                    .onChange = apoyoxBlock(__LINE__, focusShownPage)},
                   kLibraryWindow);
 
-    frame.setLine(__LINE__);
+    // The first page: the name table.
     kit::BEGINTABPAGE("Name Songs", "Bmp/der.bmp");
     kit::DEFINEBROWSE(browseSpec(kNameView, "IMAGEX", "Mp3 Songs", "Name Mp3 Songs"),
                       kLibraryWindow);
     kit::ENDTABPAGE();
 
-    frame.setLine(__LINE__);
+    // The second page: the path table.
     kit::BEGINTABPAGE("Location Songs", "Bmp/izq.bmp");
     kit::DEFINEBROWSE(browseSpec(kPathView, "IMAGE", "Mp3 Song", "Location Mp3 Songs"),
                       kLibraryWindow);
@@ -134,7 +134,7 @@ void defineTabs(rt::ProcScope& frame) {
     kit::ENDTAB();
 }
 
-void defineButtons(rt::ProcScope& frame) {
+void defineButtons() {
     struct ButtonDef {
         const char* name;
         int col;
@@ -149,7 +149,7 @@ void defineButtons(rt::ProcScope& frame) {
         {kEraseButton, 268, "Delete Files", "Bmp/Erase.Bmp", "Delete Mp3 Files", eraseButton},
         {kExitButton, 447, "Exit Process", "Bmp/ExitX.Bmp", "Exit Process", releaseAndHandBack},
     };
-    frame.setLine(__LINE__);
+    // Each button's block is made here, at one line for all three.
     for (const ButtonDef& d : buttons)
         kit::DEFINEOWNERBUTTON({.name = d.name,
                                 .col = d.col,
@@ -176,37 +176,37 @@ void setTooltipTitle() {
 }
 
 // The window with its Escape hot key, tabs, buttons and the tooltips' title.
-void defineWindow(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+void defineWindow() {
     kit::DEFINEWINDOW(windowSpec());
-    frame.setLine(__LINE__);
+    // Escape leaves the window as its close request and "Exit Process" do.
+
     kit::DEFINEHOTKEY(kLibraryWindow, 0, kEscape, apoyoxBlock(__LINE__, releaseAndHandBack));
-    defineTabs(frame);
-    defineButtons(frame);
-    frame.setLine(__LINE__);
+    defineTabs();
+    defineButtons();
+
     setTooltipTitle();
-    frame.setLine(__LINE__);
+
     kit::ENDWINDOW();
 }
 
 // The focus passes Browse_2 and Browse_1 and stays with the tab control.
-void focusTabs(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+void focusTabs() {
     kit::DOMETHOD(kLibraryWindow, kPathView, "SetFocus");
     kit::DOMETHOD(kLibraryWindow, kNameView, "SetFocus");
+    // and stays with the tab control.
     kit::DOMETHOD(kLibraryWindow, kTabs, "SetFocus");
 }
 
-// The window is open already: take the tables again (the caller has closed them), reload both
-// views from them and bring the window to the front.
+// The window is open already: the tables taken again, both views reloaded, the window in front.
 void reopen(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+    const rt::StepOf step(frame);
     tb::DBCLOSEALL();
     openTables(frame);
-    prepareRun(frame);
-    frame.setLine(__LINE__);
+    prepareRun();
+    // Both views reloaded from the tables, then the window brought to the front.
     kit::DOMETHOD(kLibraryWindow, kPathView, "Refresh");
     kit::DOMETHOD(kLibraryWindow, kNameView, "Refresh");
+    // (restored if it was minimised)
     kit::DOMETHOD(kLibraryWindow, "Restore");
 }
 
@@ -224,14 +224,25 @@ void APOYOX() {
         return;
     }
     openTables(frame);
-    prepareRun(frame);
-    defineWindow(frame);
-    focusTabs(frame);
-    frame.setLine(__LINE__);
+    prepareRun();
+    defineWindow();
+    focusTabs();
     kit::DOMETHOD(kLibraryWindow, "Center");
-    // Shown, the views loaded, and the window's own loop until it is gone.
-    frame.setLine(__LINE__);
+    // Shown, the views loaded, and the window's own loop until it is gone; an error in it lists
+    // APOYOX at this line.
     kit::ACTIVATEWINDOW({kLibraryWindow});
 }
+
+namespace {
+
+// A song table opened in `area` under `alias` with its index file, every step at `where`.
+void openArea(int area, const char* file, const char* alias, const char* bag,
+              const SourcePlace& where) {
+    tb::DBSELECTAREA(rt::Value::integer(area), where);
+    tb::DBUSEAREA(false, rt::Value(), file, rt::Value(alias), rt::Value(), false, where);
+    tb::DBSETINDEX(rt::Value(bag), where);
+}
+
+}  // namespace
 
 }  // namespace velmora::library

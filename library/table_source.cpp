@@ -2,7 +2,6 @@
 
 #include "player/runtime/value.h"
 #include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/work_areas.h"
 
 namespace velmora::library {
 
@@ -89,9 +88,13 @@ std::optional<std::string> AliasSource::readField(long record, const std::string
 
 int AliasSource::fieldWidth(const std::string& field) {
     const int a = area();
-    const tb::Table* t = a ? tb::WorkAreas::instance().table(a) : nullptr;
-    const tb::dbf::Column* c = t ? t->field(field) : nullptr;
-    return c ? static_cast<int>(c->width) : 0;
+    if (!a) return 0;
+    // Only the area is selected and selected back: the table keeps its place.
+    const int before = tb::SELECT();
+    tb::DBSELECTAREA(rt::Value::integer(a));
+    const size_t width = tb::fieldWidth(field);
+    tb::DBSELECTAREA(rt::Value::integer(before));
+    return static_cast<int>(width);
 }
 
 bool AliasSource::assign(long record, const std::string& field, const std::string& value) {

@@ -8,6 +8,7 @@
 #include "kit/facade.h"
 #include "kit/file_dialog.h"
 #include "kit/seams.h"
+#include "player/runtime/call_stack.h"
 #include "player/tables/workarea/commands.h"
 
 namespace velmora::player {
@@ -28,6 +29,8 @@ void KitHost::closeAllTables() {
 void installKitHost() {
     static KitHost host;
     rt::setHost(&host);
+    // A kit operation called in a command sets the command's line, as the engine's calls do.
+    kit::setCallSiteReporter(rt::noteCallSite);
 }
 
 bool answerBoxesWithoutScreen() {

@@ -106,12 +106,11 @@ kit::LabelSpec label(const char* name, int col, int row, int width, int height, 
             .background = background};
 }
 
-void defineLabels(rt::ProcScope& main) {
-    main.setLine(__LINE__);
+void defineLabels() {
     kit::DEFINELABEL(label(kMarqueeLabel, 140, 68, 294, 19, " ", {17, 10, 106}, {59, 223, 253}),
                      kMainWindow);
 
-    main.setLine(__LINE__);
+    // The background picture at its own size, behind the controls.
     kit::DEFINEIMAGE({.name = kBackgroundPicture,
                       .col = -1,
                       .row = 0,
@@ -121,12 +120,12 @@ void defineLabels(rt::ProcScope& main) {
                       .stretch = false},
                      kMainWindow);
 
-    main.setLine(__LINE__);
+    // The media control, without its play bar.
     kit::DEFINEPLAYER({.name = kPlayer, .noPlayBar = true}, kMainWindow);
 }
 
-void defineVolume(rt::ProcScope& main) {
-    main.setLine(__LINE__);
+// The volume slider, and the label that shows its level.
+void defineVolume() {
     kit::DEFINESLIDER(
         {.name = kVolumeSlider,
          .col = 30,
@@ -136,13 +135,13 @@ void defineVolume(rt::ProcScope& main) {
          .minimum = 0,
          .maximum = 10,
          .tooltip = "Change volume of sound",
+         // The level is applied when the slider is let go.
          .onEndMovement = mainBlock(__LINE__, [] { runCommand(&WindowCommands::SLIDER1_CHANGE); }),
          .vertical = false,
          .ticks = true,
          .background = kit::Rgb{66, 69, 74}},
         kMainWindow);
 
-    main.setLine(__LINE__);
     kit::DEFINELABEL(label(kVolumeLabel, 158, 116, 20, 17, " 5", {255, 234, 0}, {0, 0, 0}),
                      kMainWindow);
 }
@@ -150,49 +149,49 @@ void defineVolume(rt::ProcScope& main) {
 }  // namespace
 
 void defineMainWindow(rt::ProcScope& main) {
-    main.setLine(__LINE__);
+    const rt::StepOf step(main);  // MAIN's definition of its window is written here
+    // The window, whose start step hides it and opens the song tables.
     kit::DEFINEWINDOW(windowSpec(__LINE__));
 
-    main.setLine(__LINE__);
     defineEscapeAndNotifyMenu();
 
-    defineLabels(main);
-    main.setLine(__LINE__);
-    defineButtons(__LINE__);
-    defineVolume(main);
+    defineLabels();
 
-    main.setLine(__LINE__);
+    // The ten picture buttons, then the volume.
+    defineButtons(__LINE__);
+    defineVolume();
+
     kit::SETHANDCURSOR(kit::GETCONTROLHANDLE(kPlayButton, kMainWindow));
 
-    main.setLine(__LINE__);
+    // The marquee's timer, which runs also while the window is hidden.
     kit::DEFINETIMER(
         {.name = kOpeningTimer,
          .intervalMs = 100,
+         // Each tick advances the marquee one letter.
          .action = mainBlock(__LINE__, [] { runCommand(&WindowCommands::EFEITO_ABERTURA); })},
         kMainWindow);
+    // The tooltips' title, "Attention" with the information icon, set through the native wrapper.
+    const int64_t tooltips = kit::GETFORMTOOLTIPHANDLE(kMainWindow);
+    callNative("SENDMESSAGESTRING", {rt::Value::integer(tooltips), rt::Value::integer(1056),
+                                     rt::Value::integer(1), rt::Value("Attention")});
 
-    main.setLine(__LINE__);
-    callNative("SENDMESSAGESTRING",
-               {rt::Value::integer(kit::GETFORMTOOLTIPHANDLE(kMainWindow)),
-                rt::Value::integer(1056), rt::Value::integer(1), rt::Value("Attention")});
-
-    main.setLine(__LINE__);
+    // The window is complete.
     kit::ENDWINDOW();
 }
 
+// The main window hidden: only its notification-area icon stays.
 void MINIMIX() {
     rt::ProcScope frame("MINIMIX", rt::FrameKind::Command, __LINE__);
     kit::DOMETHOD(kMainWindow, "Hide");
 }
 
 void mainSecondHalf(rt::ProcScope& main) {
+    const rt::StepOf step(main);  // the second half of MAIN is written here
     defineMainWindow(main);
-    // Hidden behind an icon that no notification area shows, the window would be out of reach:
-    // the kit shows it then (kit::watchNotifyArea).
+    // A window hidden where no notification area shows its icon is shown (kit::watchNotifyArea).
     kit::watchNotifyArea(kMainWindow);
-    main.setLine(__LINE__);
     kit::DOMETHOD(kMainWindow, "Center");
-    main.setLine(__LINE__);
+    // Shown, and the message loop from here until the program ends.
     kit::ACTIVATEWINDOW({kMainWindow}, false);
 }
 

@@ -50,8 +50,8 @@ void defineEscapeAndNotifyMenu() {
 void FINALPROGRAM() {
     rt::ProcScope frame("FINALPROGRAM", rt::FrameKind::Command, __LINE__);
     if (kit::MSGYESNO("Want to Finish Program ?", "Attention !!!")) {
-        frame.setLine(__LINE__);
         kit::DOMETHOD(kMainWindow, "Release");
+        // Its release steps close every table and end the process.
     }
 }
 

@@ -142,7 +142,8 @@ class PulseDevice : public AudioDevice {
         // With the latency adjusted, the server splits the buffer into its own (the sink's,
         // which sets how often it wakes) and the stream's, less twice minreq: a small minreq
         // leaves the sink about (200 - 2 * 25) / 2 = 75 ms, refilled from the stream's share.
-        // A minreq of a third of the buffer left the sink 25 ms and doubled the server's cost.
+        // A large minreq would shrink the sink's share to a few blocks and wake the server that
+        // much more often.
         attr.minreq = static_cast<uint32_t>(kDeviceRate * kRefillMs / 1000) * kFrameBytes;
         attr.fragsize = static_cast<uint32_t>(-1);
         const auto flags =

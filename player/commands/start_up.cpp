@@ -18,10 +18,9 @@ void runStartSequence() {
     rt::selectCharacterSet("EN");
     rt::selectMessageLanguage("EN");
     rt::resetSettings();
-    // The table driver: plain names read the current work area's fields first, and the error
-    // stop closes all tables through it.
+    // The table driver: plain names read the current area's fields first; the error stop closes it.
     tables::installFieldSource();
-    rt::setCloseAllTablesHook(tables::DBCLOSEALL);
+    rt::setCloseAllTablesHook([] { tables::DBCLOSEALL(); });
     // From here on every run-time error goes to the program's handler, and memory that runs out
     // to the fault report.
     rt::installErrorStop();
@@ -29,21 +28,21 @@ void runStartSequence() {
 }
 
 void mainFirstHalf(rt::ProcScope& main) {
-    main.setLine(__LINE__);
+    const rt::StepOf step(main);  // the first half of MAIN is written here
     tables::RDDSETDEFAULT(Value("DBFCDX"));
 
-    main.setLine(__LINE__);
+    // Four-digit years, and the date format that goes with them.
     rt::SETCENTURY(Value("ON"));
     rt::SET(rt::kSetDateFormat, Value(rt::SETCENTURY() ? "dd/mm/yyyy" : "dd/mm/yy"));
 
-    main.setLine(__LINE__);
+    // English for the code page and for the messages.
     rt::selectCharacterSet("EN");
     rt::selectMessageLanguage("EN");
 
-    main.setLine(__LINE__);
+    // Tooltips shown as balloons.
     rt::SETTOOLTIPBALLOON(true);
 
-    main.setLine(__LINE__);
+    // The marquee's variables: the letters shown so far, which text shows, the text shown so far.
     rt::MVPUBLIC("NCTEFEITO");
     rt::assign("NCTEFEITO", Value::integer(0));
     rt::MVPUBLIC("NCT");
@@ -51,16 +50,16 @@ void mainFirstHalf(rt::ProcScope& main) {
     rt::MVPUBLIC("CDESCEFEITO");
     rt::assign("CDESCEFEITO", Value(""));
 
-    main.setLine(__LINE__);
+    // The path of the song being played and the name the marquee shows.
     rt::MVPUBLIC({"CFILED", "FICHNEW"});
 
-    main.setLine(__LINE__);
+    // The settings file, written once when it is missing, with the player's title in FICHNEW:
     if (!tables::memvar::FILE("TARVE3.MEM")) {
         rt::assign("FICHNEW", Value(kPlayerTitle));
-        main.setLine(__LINE__);
+        // only FICHNEW is stored in it.
         tables::memvar::MVSAVE("TARVE3", "fichNew", true);
     }
-    main.setLine(__LINE__);
+    // Read back at every start, adding to the variables there are.
     tables::memvar::MVRESTORE("TARVE3.mem", true);
 }
 

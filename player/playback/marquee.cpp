@@ -12,23 +12,22 @@
 
 namespace velmora::playback {
 
-namespace {
-
+// The switch step's pause, counted from the step's start: the whole text stays that long.
 constexpr int kSwitchPauseMs = 400;
 
-}  // namespace
-
-rt::Value EFEITO_ABERTURA() {
+// The caller's line is noted before this command's frame is pushed, so that it lists the caller
+// at the step that called it.
+rt::Value EFEITO_ABERTURA(const SourcePlace& where) {
+    rt::noteCallSite(where);
     rt::ProcScope frame("EFEITO_ABERTURA", rt::FrameKind::Command, __LINE__);
     const int64_t start = media::clock().nowMs();
     const std::optional<MarqueeStep> step = advanceMarquee(frame);
     if (!step) return rt::Value();
     if (step->switched) {
         // The whole text is shown (or it is empty): the pause, then the blank label.
-        frame.setLine(__LINE__);
         kit::waitUntilElapsed(start, kSwitchPauseMs);
     }
-    frame.setLine(__LINE__);
+    // The label shows what is typed so far; blank after a switch.
     kit::SETPROPERTY(kMainWindow, kMarqueeLabel, "Value", kit::Value(step->shown));
     return rt::Value();
 }

@@ -8,6 +8,7 @@
 // at the position already reached, without starting over.
 #pragma once
 
+#include "paths/source_place.h"
 #include "player/runtime/value.h"
 
 namespace velmora::playback {
@@ -16,7 +17,8 @@ namespace velmora::playback {
 // followed by a switch step, which waits until 0.4 s after its own start (handling no message),
 // blanks the label and selects the other text. A song text that is not a text stops the program
 // with "Error BASE/1111  Argument error: LEN". Runs from the 100 ms timer Timer_Abertura and
-// from the playback commands right after they set FICHNEW.
-rt::Value EFEITO_ABERTURA();
+// from the playback commands right after they set FICHNEW; the line of such a call (`where`) is
+// the calling command's line while the step runs.
+rt::Value EFEITO_ABERTURA(const SourcePlace& where = SourcePlace::current());
 
 }  // namespace velmora::playback

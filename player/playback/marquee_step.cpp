@@ -7,25 +7,24 @@
 namespace velmora::playback {
 
 namespace {
-
-// The length a text's LEN gives; 0 when the argument error it raised was let pass.
-long long lengthOf(const rt::Value& text) {
-    const rt::Value n = rt::LEN(text);
+// The length a text's LEN gives; 0 when the argument error it raised was let pass. LEN is called
+// at the caller's place.
+long long lengthOf(const rt::Value& text, const SourcePlace& where = SourcePlace::current()) {
+    const rt::Value n = rt::LEN(text, where);
     return n.isNumber() ? static_cast<long long>(n.number().value) : 0;
 }
-
 }  // namespace
 
 std::optional<MarqueeStep> advanceMarquee(rt::ProcScope& frame) {
-    frame.setLine(__LINE__);
+    const rt::StepOf inStep(frame);  // the marquee step of EFEITO_ABERTURA is written here
     const std::optional<long long> which = rt::wholeNumber(rt::readName("NCT"), 1071, "==");
     if (!which) return std::nullopt;
     const rt::Value text =
         *which == 1 ? rt::readName("FICHNEW") : rt::Value(commands::kPlayerTitle);
-    frame.setLine(__LINE__);
+    // Its length, as LEN gives it.
     const long long length = lengthOf(text);
 
-    frame.setLine(__LINE__);
+    // The letters typed so far, one more now.
     const std::optional<long long> before = rt::wholeNumber(rt::readName("NCTEFEITO"), 1086, "++");
     if (!before) return std::nullopt;
     const long long typed = *before + 1;
@@ -39,9 +38,8 @@ std::optional<MarqueeStep> advanceMarquee(rt::ProcScope& frame) {
         step.switched = true;
         return step;
     }
-    frame.setLine(__LINE__);
-    const std::optional<char> next =
-        rt::characterAt(text.isText() ? text.text() : std::string(), typed);
+    // The next letter added to the text shown so far.
+    const std::optional<char> next = rt::characterAt(text.isText() ? text.text() : "", typed);
     if (!next) return std::nullopt;
     const rt::Value sofar = rt::readName("CDESCEFEITO");
     step.shown = sofar.isText() ? sofar.text() : std::string();

@@ -4,8 +4,8 @@
 
 namespace velmora::playback {
 
-void mediaOpen(const std::string& path) {
-    kit::DOMETHOD(kMainWindow, kPlayer, "Open", {kit::Value(path)});
+void mediaOpen(const std::string& path, const SourcePlace& where) {
+    kit::DOMETHOD(kMainWindow, kPlayer, "Open", {kit::Value(path)}, where);
 }
 
 void mediaPlay() {
@@ -20,8 +20,8 @@ void mediaResume() {
     kit::DOMETHOD(kMainWindow, kPlayer, "Resume");
 }
 
-void mediaVolume(int64_t level) {
-    kit::SETPROPERTY(kMainWindow, kPlayer, "Volume", kit::Value(level));
+void mediaVolume(int64_t level, const SourcePlace& where) {
+    kit::SETPROPERTY(kMainWindow, kPlayer, "Volume", kit::Value(level), where);
 }
 
 int64_t mediaLength() {

@@ -6,20 +6,21 @@
 #include <cstdint>
 #include <string>
 
+#include "paths/source_place.h"
 #include "player/names/main_window.h"
 
 namespace velmora::playback {
 
 // Replaces what the control holds: the song that sounded stops, the new one is ready at its
 // beginning.
-void mediaOpen(const std::string& path);
+void mediaOpen(const std::string& path, const SourcePlace& where = SourcePlace::current());
 // Plays the open song from its position to its end and returns at once.
 void mediaPlay();
 // Stops the song, keeping its position; mediaResume() continues from there.
 void mediaStop();
 void mediaResume();
 // 0 (silent) to 1000 (full).
-void mediaVolume(int64_t level);
+void mediaVolume(int64_t level, const SourcePlace& where = SourcePlace::current());
 int64_t mediaLength();
 int64_t mediaPosition();
 

@@ -21,13 +21,13 @@ PollObserver setPollObserver(PollObserver observer) {
     return before;
 }
 
-void pollOnce() {
+void pollOnce(const SourcePlace& where) {
     if (PollObserver o = observerSlot()) o();
     {
-        rt::LibScope scope("PROCESSMESSAGES");
+        rt::LibScope scope("PROCESSMESSAGES", where);
         kit::PROCESSMESSAGES();
     }
-    rt::LibScope scope("INKEY");
+    rt::LibScope scope("INKEY", where);
     kit::INKEY(1);
 }
 

@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include "paths/source_place.h"
+
 namespace velmora::playback {
 
-void pollOnce();
+// `where`: the place of the caller, whose line the calling command shows while the poll runs.
+void pollOnce(const SourcePlace& where = SourcePlace::current());
 
 // Runs at the start of every poll, before the messages are handled; tests post the user's
 // clicks and the timer's wake-ups there, or end the loop by throwing. Returns the one before.

@@ -10,8 +10,8 @@ bool inPlayerLayout() {
     return tables::SELECT("ARQ") == kPathArea && tables::SELECT("SINGLE") == kNameArea;
 }
 
-void selectArea(int area) {
-    tables::DBSELECTAREA(rt::Value::integer(area));
+void selectArea(int area, const SourcePlace& where) {
+    tables::DBSELECTAREA(rt::Value::integer(area), where);
 }
 
 std::string trimmedNome() {
@@ -19,8 +19,8 @@ std::string trimmedNome() {
     return trimmed.isText() ? trimmed.text() : std::string();
 }
 
-bool skipWrapping() {
-    tables::DBSKIP(1);
+bool skipWrapping(const SourcePlace& where) {
+    tables::DBSKIP(1, where);
     if (!tables::EOF_()) return false;
     tables::DBGOTOP();
     return true;

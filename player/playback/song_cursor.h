@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "paths/source_place.h"
+
 namespace velmora::playback {
 
 inline constexpr int kPathArea = 1;
@@ -15,7 +17,7 @@ inline constexpr int kNameArea = 2;
 bool inPlayerLayout();
 
 // Selects the area (DBSELECTAREA).
-void selectArea(int area);
+void selectArea(int area, const SourcePlace& where = SourcePlace::current());
 
 // NOME of the current area's record, trimmed (ALLTRIM): blank at the end-of-file position.
 // A NOME that is not a text stops the program (BASE/2022, ALLTRIM).
@@ -23,7 +25,7 @@ std::string trimmedNome();
 
 // The current area's table one record on; past its last record, back to its first. True when
 // it went back to the first.
-bool skipWrapping();
+bool skipWrapping(const SourcePlace& where = SourcePlace::current());
 
 // The current area's table moved without wrapping: one back (staying on the first record), one
 // on (reaching the end-of-file position after the last) or to the last record in key order.

@@ -15,22 +15,21 @@ rt::Value step(const char* name, Move move) {
     rt::ProcScope frame(name, rt::FrameKind::Command, __LINE__);
     if (!inPlayerLayout()) return rt::Value();
     mediaStop();
-
-    frame.setLine(__LINE__);
+    // The path table moved.
     selectArea(kPathArea);
     moveTable(move);
     const std::string path = trimmedNome();
     rt::assign("CFILED", rt::Value(path));
-    frame.setLine(__LINE__);
+    // The song at the path table's new record opened and started.
     mediaOpen(path);
     mediaPlay();
     takeSteppedSong();
+    // The name table moved the same way; its name is the marquee's song text.
 
-    frame.setLine(__LINE__);
     selectArea(kNameArea);
     moveTable(move);
     rt::assign("FICHNEW", rt::Value(trimmedNome()));
-    frame.setLine(__LINE__);
+    // One marquee step at once.
     EFEITO_ABERTURA();
     return rt::Value();
 }

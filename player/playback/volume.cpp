@@ -23,9 +23,8 @@ std::string twoWide(int64_t v) {
 rt::Value SLIDER1_CHANGE() {
     rt::ProcScope frame("SLIDER1_CHANGE", rt::FrameKind::Command, __LINE__);
     const int64_t v = kit::asInt(kit::GETPROPERTY(kMainWindow, kVolumeSlider, "Value"));
-    frame.setLine(__LINE__);
     mediaVolume(v * 100);
-    frame.setLine(__LINE__);
+
     kit::SETPROPERTY(kMainWindow, kVolumeLabel, "Value", kit::Value(twoWide(v)));
     return rt::Value();
 }

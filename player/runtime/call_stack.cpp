@@ -1,5 +1,7 @@
 #include "player/runtime/call_stack.h"
 
+#include <cstring>
+
 #include "player/runtime/variables.h"
 
 namespace velmora::rt {
@@ -19,9 +21,33 @@ void CallStack::pop() {
     dropLocalsFrom(frames().size());
 }
 
-ProcScope::ProcScope(std::string name, FrameKind kind, int line)
+namespace {
+
+bool sameFunction(const SourcePlace& a, const SourcePlace& b) {
+    return std::strcmp(a.function_name(), b.function_name()) == 0 &&
+           std::strcmp(a.file_name(), b.file_name()) == 0;
+}
+
+}  // namespace
+
+void noteCallSite(const SourcePlace& where) {
+    std::vector<Frame>& frames = CallStack::frames();
+    if (frames.empty() || frames.back().kind != FrameKind::Command) return;
+    Frame& f = frames.back();
+    for (const SourcePlace& function : f.functions) {
+        if (sameFunction(function, where)) {
+            f.line = static_cast<int>(where.line());
+            return;
+        }
+    }
+}
+
+ProcScope::ProcScope(std::string name, FrameKind kind, int line, SourcePlace made)
     : depth_(CallStack::frames().size()) {
-    CallStack::push(Frame{std::move(name), line, kind});
+    if (kind == FrameKind::Library) noteCallSite(made);
+    Frame f{std::move(name), line, kind, {}};
+    if (kind == FrameKind::Command) f.functions.push_back(made);
+    CallStack::push(std::move(f));
 }
 
 ProcScope::~ProcScope() {
@@ -31,8 +57,15 @@ ProcScope::~ProcScope() {
     dropLocalsFrom(depth_);
 }
 
-void ProcScope::setLine(int line) {
-    if (depth_ < CallStack::frames().size()) CallStack::frames()[depth_].line = line;
+StepOf::StepOf(ProcScope& command, SourcePlace here) : depth_(command.depth_) {
+    std::vector<Frame>& frames = CallStack::frames();
+    if (depth_ < frames.size()) frames[depth_].functions.push_back(here);
+}
+
+StepOf::~StepOf() {
+    std::vector<Frame>& frames = CallStack::frames();
+    if (depth_ < frames.size() && frames[depth_].functions.size() > 1)
+        frames[depth_].functions.pop_back();
 }
 
 BlockScope::BlockScope(const Closure& block)

@@ -19,16 +19,16 @@ bool argumentError(int subCode, const char* operation) {
 
 }  // namespace
 
-Value LEN(const Value& v) {
-    LibScope scope("LEN");
+Value LEN(const Value& v, const SourcePlace& where) {
+    LibScope scope("LEN", where);
     if (v.isText()) return Value::integer(static_cast<long long>(v.text().size()));
     if (v.isList()) return Value::integer(static_cast<long long>(v.list()->size()));
     argumentError(1111, "LEN");
     return Value::integer(0);
 }
 
-Value ALLTRIM(const Value& v) {
-    LibScope scope("ALLTRIM");
+Value ALLTRIM(const Value& v, const SourcePlace& where) {
+    LibScope scope("ALLTRIM", where);
     if (!v.isText()) {
         argumentError(2022, "ALLTRIM");
         return Value("");
@@ -69,7 +69,9 @@ Value divide(const Value& a, const Value& b) {
     }
 }
 
-std::optional<long long> wholeNumber(const Value& v, int subCode, const char* operation) {
+std::optional<long long> wholeNumber(const Value& v, int subCode, const char* operation,
+                                     const SourcePlace& where) {
+    rt::noteCallSite(where);
     constexpr double kExact = 9007199254740992.0;  // 2^53
     if (v.isNumber()) {
         const double d = std::trunc(v.number().value);
@@ -79,8 +81,9 @@ std::optional<long long> wholeNumber(const Value& v, int subCode, const char* op
     return std::nullopt;
 }
 
-std::optional<char> characterAt(const std::string& text, long long position) {
-    LibScope scope("SUBSTR");
+std::optional<char> characterAt(const std::string& text, long long position,
+                                const SourcePlace& where) {
+    LibScope scope("SUBSTR", where);
     if (position >= 1 && static_cast<unsigned long long>(position) <= text.size())
         return text[static_cast<size_t>(position - 1)];
     argumentError(1110, "SUBSTR");

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "player/runtime/call_stack.h"
 #include "player/runtime/text.h"
 
 namespace velmora::rt {
@@ -60,13 +61,15 @@ void resetSettings() {
     fillDefaults(state());
 }
 
-Value SET(int n) {
+Value SET(int n, const SourcePlace& where) {
+    rt::noteCallSite(where);
     State& s = ready();
     auto it = s.values.find(n);
     return it == s.values.end() ? Value() : it->second;
 }
 
-Value SET(int n, const Value& v) {
+Value SET(int n, const Value& v, const SourcePlace& where) {
+    rt::noteCallSite(where);
     State& s = ready();
     Value before = SET(n);
     if (isLogicalSetting(n) && v.isText()) {
@@ -82,11 +85,13 @@ bool setIsOn(int n) {
     return v.isLogical() && v.logical();
 }
 
-bool SETCENTURY() {
+bool SETCENTURY(const SourcePlace& where) {
+    rt::noteCallSite(where);
     return ready().century;
 }
 
-bool SETCENTURY(const Value& v) {
+bool SETCENTURY(const Value& v, const SourcePlace& where) {
+    rt::noteCallSite(where);
     State& s = ready();
     bool before = s.century;
     if (v.isLogical()) {

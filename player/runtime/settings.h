@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "paths/source_place.h"
 #include "player/runtime/value.h"
 
 namespace velmora::rt {
@@ -24,17 +25,17 @@ enum Setting : int {
 };
 
 // The setting's value before the call.
-Value SET(int n);
+Value SET(int n, const SourcePlace& where = SourcePlace::current());
 // Sets it (a text "ON"/"OFF" sets a logical setting) and returns the value before.
-Value SET(int n, const Value& v);
+Value SET(int n, const Value& v, const SourcePlace& where = SourcePlace::current());
 
 // Logical settings read by the engine.
 bool setIsOn(int n);
 
 // __SETCENTURY with no argument answers the current state; with "ON"/"OFF" or a logical it
 // switches and rewrites the date format with four or two year digits; returns the state before.
-bool SETCENTURY();
-bool SETCENTURY(const Value& v);
+bool SETCENTURY(const SourcePlace& where = SourcePlace::current());
+bool SETCENTURY(const Value& v, const SourcePlace& where = SourcePlace::current());
 
 // NETERR: the flag; with an argument sets it and returns the flag before the call.
 bool NETERR();

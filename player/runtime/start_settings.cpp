@@ -1,6 +1,7 @@
 #include "player/runtime/start_settings.h"
 
 #include <utility>
+#include "player/runtime/call_stack.h"
 
 namespace velmora::rt {
 
@@ -25,19 +26,22 @@ T swapIn(T& slot, T value) {
 std::string characterSet() {
     return state().characterSet;
 }
-std::string selectCharacterSet(std::string name) {
+std::string selectCharacterSet(std::string name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     return swapIn(state().characterSet, std::move(name));
 }
 std::string messageLanguage() {
     return state().language;
 }
-std::string selectMessageLanguage(std::string name) {
+std::string selectMessageLanguage(std::string name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     return swapIn(state().language, std::move(name));
 }
 bool tooltipBalloon() {
     return state().balloon;
 }
-bool SETTOOLTIPBALLOON(bool on) {
+bool SETTOOLTIPBALLOON(bool on, const SourcePlace& where) {
+    rt::noteCallSite(where);
     return swapIn(state().balloon, on);
 }
 void resetStartSettings() {

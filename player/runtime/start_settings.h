@@ -5,17 +5,20 @@
 
 #include <string>
 
+#include "paths/source_place.h"
+
 namespace velmora::rt {
 
 // Character set and message language ("EN": single-byte text, English error descriptions).
 std::string characterSet();
-std::string selectCharacterSet(std::string name);
+std::string selectCharacterSet(std::string name, const SourcePlace& where = SourcePlace::current());
 std::string messageLanguage();
-std::string selectMessageLanguage(std::string name);
+std::string selectMessageLanguage(std::string name,
+                                  const SourcePlace& where = SourcePlace::current());
 
 // Balloon-style tooltips for every window defined afterwards (read by the window kit).
 bool tooltipBalloon();
-bool SETTOOLTIPBALLOON(bool on);
+bool SETTOOLTIPBALLOON(bool on, const SourcePlace& where = SourcePlace::current());
 
 // Back to the state before the start sequence (tests).
 void resetStartSettings();

@@ -47,18 +47,21 @@ Value raiseNoVariable(std::string_view name, bool& retry) {
 
 }  // namespace
 
-void MVPUBLIC(std::string_view name) {
+void MVPUBLIC(std::string_view name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     std::string key = upperAscii(name);
     if (store().count(key)) return;
     store()[key].push_back(Entry{Value(false), kProgramWide});
 }
 
-void MVPUBLIC(std::initializer_list<std::string_view> names) {
+void MVPUBLIC(std::initializer_list<std::string_view> names, const SourcePlace& where) {
+    rt::noteCallSite(where);
     for (auto n : names)
         MVPUBLIC(n);
 }
 
-Value readName(std::string_view name) {
+Value readName(std::string_view name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     for (;;) {
         if (FieldSource* src = fieldSource())
             if (auto field = src->readField(name)) return *field;
@@ -69,7 +72,8 @@ Value readName(std::string_view name) {
     }
 }
 
-Value readVariable(std::string_view name) {
+Value readVariable(std::string_view name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     for (;;) {
         if (Entry* e = visible(name)) return e->value;
         bool retry = false;
@@ -90,7 +94,8 @@ bool assignVisible(std::string_view name, Value v) {
     return true;
 }
 
-void assign(std::string_view name, Value v) {
+void assign(std::string_view name, Value v, const SourcePlace& where) {
+    rt::noteCallSite(where);
     if (!assignVisible(name, v)) createLocal(name, std::move(v));
 }
 

@@ -14,29 +14,31 @@
 #include <utility>
 #include <vector>
 
+#include "paths/source_place.h"
 #include "player/runtime/value.h"
 
 namespace velmora::rt {
 
 // __MVPUBLIC: for each name, when no variable of it is visible, create a program-wide one holding
 // false; a visible one (program-wide or command-local) is left as it is.
-void MVPUBLIC(std::initializer_list<std::string_view> names);
-void MVPUBLIC(std::string_view name);
+void MVPUBLIC(std::initializer_list<std::string_view> names,
+              const SourcePlace& where = SourcePlace::current());
+void MVPUBLIC(std::string_view name, const SourcePlace& where = SourcePlace::current());
 
 // Reads a plain name: a field of the current work area first, then the visible variable; else
 // raises BASE/1003 "Variable does not exist" (retry allowed) and tries again when told to retry.
 // Gives nil if a handler lets the read fail.
-Value readName(std::string_view name);
+Value readName(std::string_view name, const SourcePlace& where = SourcePlace::current());
 
 // Reads the variable only (no field step); raises BASE/1003 like readName when none is visible.
-Value readVariable(std::string_view name);
+Value readVariable(std::string_view name, const SourcePlace& where = SourcePlace::current());
 
 // The visible variable's value, or nothing.
 std::optional<Value> findVariable(std::string_view name);
 
 // Assigns a plain name: the visible variable takes the value; when none is visible a command-local
 // variable of the innermost command is created.
-void assign(std::string_view name, Value v);
+void assign(std::string_view name, Value v, const SourcePlace& where = SourcePlace::current());
 
 // Gives the visible variable of that name the value; false when none is visible.
 bool assignVisible(std::string_view name, Value v);

@@ -156,7 +156,9 @@ TEST(Build, DeepTreesWalkBothWaysLikeTheSortedModel) {
         for (bool ok = cur.first(); ok; ok = cur.next(), ++i) {
             ASSERT_LT(i, model.size());
             ASSERT_EQ(cur.entry(), model[i]);
-            if (i % 97 == 0) ASSERT_EQ(cur.keyNumber(), i + 1);
+            if (i % 97 == 0) {
+                ASSERT_EQ(cur.keyNumber(), i + 1);
+            }
         }
         EXPECT_EQ(i, model.size());
         for (bool ok = cur.last(); ok; ok = cur.previous()) {

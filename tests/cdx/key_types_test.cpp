@@ -24,7 +24,7 @@ namespace velmora::tables {
 namespace {
 
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 // The columns: a numeric with decimals, a date, a logical, a binary integer, a binary double and
 // a timestamp, in this order after the deletion byte.
@@ -152,7 +152,7 @@ class KeyTypes : public ::testing::Test {
         return out;
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
 };
 

@@ -64,7 +64,7 @@ class LayerFixture : public ::testing::Test {
         return out;
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch{true};
 };
 

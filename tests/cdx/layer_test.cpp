@@ -24,7 +24,7 @@ namespace velmora::tables {
 namespace {
 
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 using testing::padTo;
 using testing::tableWith;

@@ -16,7 +16,7 @@ namespace velmora::tables::cdx {
 namespace {
 
 TEST(PageFileTest, TheFileHoldsTheLastWriteOfEveryPageAgainstAModel) {
-    velmora::tables::testing::ScratchDir dir;
+    velmora::tables::testing::ScratchFolder dir;
     const std::string path = dir.file("B.cdx");
     int code = 0;
     auto f = io::fileSystem().open(path, io::OpenMode::CreateExclusive, &code);

@@ -14,6 +14,7 @@
 #include "player/tables/cdx/key_sorter.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/test_file_system.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora::tables::cdx::testing {
 namespace {
@@ -29,19 +30,15 @@ class SorterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         before_ = rt::setFaultHandler([](int n, const std::string&) { throw Fault(n); });
-        dir_ = fs::temp_directory_path() / ("cdx-sorter-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        rt::setFaultHandler(before_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { rt::setFaultHandler(before_); }
     size_t entries() const {
         return static_cast<size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
     rt::FaultHandler before_;
-    fs::path dir_;
+    velmora::testing::ScratchFolder scratch_{"cdx-sorter"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SorterTest, SpilledRunsMergeToTheOrderOfOneRun) {

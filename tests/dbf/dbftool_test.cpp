@@ -8,7 +8,7 @@
 namespace velmora::tables {
 namespace {
 
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 int tool(const std::string& args, std::string* out) {
     return testing::runCommand(std::string(DBFTOOL_PATH) + " " + args, out);
@@ -19,7 +19,7 @@ bool exists(const std::string& path) {
 }
 
 TEST(DbftoolTest, CreateRefusesColumnsTheEngineRefusesOrReadsOtherwise) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string before = "not touched";
     const char* refused[] = {
         "X:L:5",                // read as L:1
@@ -59,7 +59,7 @@ TEST(DbftoolTest, CreateRefusesColumnsTheEngineRefusesOrReadsOtherwise) {
 }
 
 TEST(DbftoolTest, AppendAndReplaceChangeNothingWhenTheyFail) {
-    ScratchDir dir;
+    ScratchFolder dir;
     struct Case {
         const char* what;
         std::string table;
@@ -90,14 +90,14 @@ TEST(DbftoolTest, AppendAndReplaceChangeNothingWhenTheyFail) {
 
 // The tool says what went wrong as the program's error log says it.
 TEST(DbftoolTest, FailureIsReportedAsTheErrorLogWordsIt) {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string out;
     EXPECT_EQ(tool("dump " + dir.file("NONE.DBF"), &out), 1);
     EXPECT_EQ(out, "Error DBFCDX/1001  Open error: " + dir.file("NONE.DBF") + " (DOS Error 2)\n");
 }
 
 TEST(DbftoolTest, DumpShowsRecordsAsTheEngineReadsTheirMarks) {
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::writeBytes(dir.file("T.DBF"),
                         testing::rawTable(0x03, 65, {{"NOME", 'C', 2}}, "*aaDbbEcc#dd", true, 4));
     std::string out;

@@ -14,7 +14,7 @@ namespace {
 using testing::ErrorWatch;
 using testing::rawTable;
 using testing::readBytes;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 using testing::writeBytes;
 
 class FileBytesTest : public ::testing::Test {
@@ -32,7 +32,7 @@ class FileBytesTest : public ::testing::Test {
     std::string path() { return dir.file("ARQ.dbf"); }
     bool openArq() { return DBUSEAREA(true, rt::Value(), path()); }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
 };
 
@@ -94,7 +94,7 @@ TEST_F(FileBytesTest, DateBytesOfTheHeaderWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date.year);
         writeBytes(path(), threeRecords());
-        dbf::setTodayForTests(c.date);
+        dbf::setDateSource([d = c.date] { return d; });
         ASSERT_TRUE(openArq());
         DBZAP();
         DBCLOSEALL();

@@ -78,10 +78,10 @@ namespace velmora::tables {
 namespace {
 
 using io::OpenMode;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 TEST(FileLayerTest, NamesMatchWithoutRegardToCase) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ::mkdir(dir.file("Songs").c_str(), 0755);
     testing::writeBytes(dir.file("Songs/ARQ.DBF"), "x");
     testing::writeBytes(dir.file("Songs/arq.cdx"), "y");
@@ -115,7 +115,7 @@ TEST(FileLayerTest, NamesMatchWithoutRegardToCase) {
 }
 
 TEST(FileLayerTest, OsCodesOfFailedOpens) {
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::writeBytes(dir.file("t.dbf"), "x");
     for (const char* name : {"denied.dbf", "notmine.dbf", "readonlyfs.dbf"})
         testing::writeBytes(dir.file(name), "x");
@@ -152,7 +152,7 @@ TEST(FileLayerTest, OsCodesOfFailedOpens) {
 }
 
 TEST(FileLayerTest, SecondOpenInThisProcessIsRefusedUntilClosed) {
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::writeBytes(dir.file("T.DBF"), "x");
     int code = 0;
     auto first = io::fileSystem().open(dir.file("T.DBF"), OpenMode::ReadWriteExclusive, &code);
@@ -170,7 +170,7 @@ TEST(FileLayerTest, SecondOpenInThisProcessIsRefusedUntilClosed) {
 }
 
 TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::writeBytes(dir.file("m.mem"), "x");
     int code = 0;
     auto r1 = io::fileSystem().open(dir.file("m.mem"), OpenMode::ReadShared, &code);
@@ -191,7 +191,7 @@ TEST(FileLayerTest, SharedReadersCoexistButKeepWritersAway) {
 TEST(FileLayerTest, TheCommitAtTheCloseSyncsTheTableAndItsBagAsTheyAreLeft) {
     testing::resetEngine();
     installIndexLayer();
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
     testing::ErrorWatch watch;
     ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("ARQ")));
@@ -219,7 +219,7 @@ int runTool(const std::string& args, std::string* out) {
 
 TEST(FileLayerTest, AnotherProcessIsRefusedWith32WhileATableIsOpen) {
     testing::resetEngine();
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
     testing::ErrorWatch watch;
     ASSERT_TRUE(DBUSEAREA(true, rt::Value(), dir.file("arq")));
@@ -234,7 +234,7 @@ TEST(FileLayerTest, AnotherProcessIsRefusedWith32WhileATableIsOpen) {
 
 TEST(FileLayerTest, ThisProcessIsRefusedWith32WhileAnotherHoldsTheTable) {
     testing::resetEngine();
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::makeTable(dir.file("ARQ.DBF"), {"NOME:C:20"});
     // The other process holds the table while it waits for its standard input to end.
     std::string cmd = std::string(DBFTOOL_PATH) + " append " + dir.file("ARQ.DBF");

@@ -13,7 +13,7 @@ namespace {
 using testing::ErrorWatch;
 using testing::RawColumn;
 using testing::rawTable;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 class LayoutTest : public ::testing::Test {
   protected:
@@ -30,7 +30,7 @@ class LayoutTest : public ::testing::Test {
     }
     const std::vector<dbf::Column>& columns() { return currentIndex().host->columns(); }
 
-    ScratchDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(LayoutTest, VersionBytesAcceptedAndRefused) {
@@ -249,7 +249,7 @@ namespace {
 
 TEST(RecordReadTest, ARecordCutFromUnderTheTableIsAReadError) {
     testing::resetEngine();
-    testing::ScratchDir dir;
+    testing::ScratchFolder dir;
     const std::string path = dir.file("T.DBF");
     testing::writeBytes(path, testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " aaaa bbbb"));
     testing::ErrorWatch w;

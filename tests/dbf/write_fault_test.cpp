@@ -23,7 +23,7 @@ namespace {
 
 using io::TestFileSystem;
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 using testing::StopError;
 
 std::string padded(const std::string& s) {
@@ -69,7 +69,7 @@ class WriteFaultTest : public ::testing::TestWithParam<FaultKind> {
 };
 
 TEST_P(WriteFaultTest, EveryFailingWriteRaisesWriteErrorAndDamagesNothingBefore) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("T.DBF");
     testing::makeTable(path, {"NOME:C:12"});
     {
@@ -160,7 +160,7 @@ TEST(HardCommitTest, TablesWrittenToAreSyncedAtCloseAndOnlyThen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::resetEngine();
-        ScratchDir dir;
+        ScratchFolder dir;
         testing::writeBytes(dir.file("T.DBF"),
                             testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " aaaa"));
         rt::SET(rt::kSetHardCommit, rt::Value(c.hardCommit));
@@ -174,7 +174,7 @@ TEST(HardCommitTest, TablesWrittenToAreSyncedAtCloseAndOnlyThen) {
     }
     // A commit that fails is a write error, not a quiet loss.
     testing::resetEngine();
-    ScratchDir dir;
+    ScratchFolder dir;
     testing::writeBytes(dir.file("T.DBF"), testing::rawTable(0x03, 65, {{"NOME", 'C', 4}}, " a"));
     TestFileSystem fs;
     fs.failSync(true);
@@ -195,7 +195,7 @@ TEST(HardCommitTest, TablesWrittenToAreSyncedAtCloseAndOnlyThen) {
 // and end byte agree with the whole records in the file.
 TEST(FileSizeLimitTest, AFailedAppendIsLoggedOnceShowsTheBoxAndLeavesAConsistentTable) {
     testing::resetEngine();
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("T.DBF");
     testing::makeTable(path, {"NOME:C:200"});
     const uint64_t headerLength = 32 + 32 + 1, recordLength = 201, limit = 4096;
@@ -255,7 +255,7 @@ TEST(FileSizeLimitTest, AFailedAppendIsLoggedOnceShowsTheBoxAndLeavesAConsistent
 
 TEST(KilledWriterTest, EveryWholeRecordOfAKilledAppenderIsReadable) {
     testing::resetEngine();
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.file("T.DBF");
     testing::makeTable(path, {"NOME:C:12"});
     const uint64_t recordLength = 13, headerLength = 32 + 32 + 1;

@@ -21,6 +21,7 @@
 #include "kit/facade.h"
 #include "kit/window.h"
 #include "kit_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora::kit {
 namespace {
@@ -80,8 +81,7 @@ class FileDialogTest : public testing::KitTest {
     void SetUp() override {
         KitTest::SetUp();
         cwd_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("velmora_dialog_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        dir_ = scratch_.path();
         fs::create_directories(dir_ / "songs");
         for (const char* n : {"a.mp3", "b.mp3", "c.mp3", "LOUD.MP3", "notes.txt"})
             std::ofstream(dir_ / "songs" / n) << "x";
@@ -89,7 +89,6 @@ class FileDialogTest : public testing::KitTest {
     void TearDown() override {
         setFileDialogAnswerer(nullptr);
         fs::current_path(cwd_);
-        fs::remove_all(dir_);
         KitTest::TearDown();
     }
     void defineMain() {
@@ -102,6 +101,7 @@ class FileDialogTest : public testing::KitTest {
     }
     std::string songs() const { return (dir_ / "songs").string(); }
 
+    velmora::testing::ScratchFolder scratch_{"velmora_dialog"};
     fs::path cwd_, dir_;
 };
 
@@ -196,7 +196,8 @@ TEST_F(RealDialogTest, ShowsTheFileTypesInTheStartFolderAndGivesFullPaths) {
         // The files the dialog offers, once its folder has been read.
         if (auto* model = d.findChild<QFileSystemModel*>()) {
             const QModelIndex root = model->index(d.directory().absolutePath());
-            QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000))
+                << "the dialog did not read its folder";
             for (int row = 0; row < model->rowCount(root); ++row)
                 offered << model->index(row, 0, root).data().toString();
             offered.sort();
@@ -302,9 +303,7 @@ class SpecialFolderTest : public ::testing::Test {
             const char* now = getenv(v);
             saved_.push_back(now ? std::optional<std::string>(now) : std::nullopt);
         }
-        home_ = fs::temp_directory_path() / ("velmora_home_" + std::to_string(::getpid()));
-        fs::remove_all(home_);
-        fs::create_directories(home_);
+        home_ = scratch_.path();
         setenv("HOME", home_.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
     }
@@ -316,9 +315,9 @@ class SpecialFolderTest : public ::testing::Test {
             else
                 unsetenv(names[k]);
         }
-        fs::remove_all(home_);
     }
     std::vector<std::optional<std::string>> saved_;
+    velmora::testing::ScratchFolder scratch_{"velmora_home"};
     fs::path home_;
 };
 

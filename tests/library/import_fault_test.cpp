@@ -16,6 +16,7 @@
 #include "player/runtime/error_stop.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/library/import_fixture.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::library::testing {
 namespace {
@@ -64,7 +65,7 @@ class ImportFaultTest : public ImportTest {
 
     // The library as it was before the import, the stop ready for a first error again.
     void restore() {
-        tb::resetWorkAreasForTests();
+        tb::testing::emptyWorkAreas();
         for (const auto& [name, content] : kept_)
             rt::testing::writeBytes(folder_ / name, content);
         fs::remove(folder_ / "bin" / "ErrorLog.htm");
@@ -87,7 +88,7 @@ class ImportFaultTest : public ImportTest {
         }
         rt::CallStack::frames().clear();
         // A fault leaves its tables open: they go while their file layer is still there.
-        tb::resetWorkAreasForTests();
+        tb::testing::emptyWorkAreas();
         return code;
     }
 
@@ -229,7 +230,7 @@ TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWh
             }
             EXPECT_EQ(code, 0) << bytes(folder_ / "bin" / "error.log");
             rt::CallStack::frames().clear();
-            tb::resetWorkAreasForTests();
+            tb::testing::emptyWorkAreas();
         }
         host_->onCloseAllTables = [] { tb::DBCLOSEALL(); };
         return files.writes() - before;
@@ -260,8 +261,9 @@ TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWh
                 const long whole = wholeRecords(table);
                 // The header counts them; only a header whose own write failed keeps the count
                 // it had (a full disk never fails that rewrite of room the file has).
-                if (fullDisk || static_cast<long>(stored) != 3)
+                if (fullDisk || static_cast<long>(stored) != 3) {
                     EXPECT_EQ(static_cast<long>(stored), whole);
+                }
                 EXPECT_GE(whole, 3);
                 // The end byte behind them, unless its own write was the one that failed.
                 const size_t records = 32u + 32u + 1u + static_cast<size_t>(whole) * 255u;

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "tests/media/fixtures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora::media {
 
@@ -159,9 +160,8 @@ TEST_P(AudioBackendTest, UnplayablePathsAreReportedAndLeaveLengthAndPositionZero
 // A song path whose entry is no plain file is told for what it is, never opened for reading
 // (a pipe would wait for a writer): not a file, cannot be read, or does not exist.
 TEST_P(AudioBackendTest, PathsThatAreNoPlainFileAreToldForWhatTheyAre) {
-    std::string dir = (std::filesystem::temp_directory_path() / "velmora-songs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    const std::filesystem::path d(dir);
+    const velmora::testing::ScratchFolder scratch("velmora-songs");
+    const std::filesystem::path& d = scratch.path();
     ASSERT_EQ(::mkfifo((d / "pipe.mp3").c_str(), 0600), 0);
     std::filesystem::create_directory(d / "folder.mp3");
     std::filesystem::create_symlink("loop_b.mp3", d / "loop_a.mp3");
@@ -188,7 +188,6 @@ TEST_P(AudioBackendTest, PathsThatAreNoPlainFileAreToldForWhatTheyAre) {
         EXPECT_EQ(log_.notices[0].message, "Cannot play \"" + c.path + "\": " + c.why + ".");
         EXPECT_EQ(media_->length(), 0);
     }
-    std::filesystem::remove_all(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AudioBackendTest,

@@ -18,7 +18,7 @@
 namespace velmora::tables::memvar::testing {
 
 using rt::testing::readBytes;
-using rt::testing::TempFolder;
+using rt::testing::ScratchFolder;
 using rt::testing::writeBytes;
 
 class MemFolder : public ::testing::Test {
@@ -41,7 +41,7 @@ class MemFolder : public ::testing::Test {
         std::filesystem::current_path(previous_);
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::vector<rt::ErrorRecord> errors;
 
   private:

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace velmora::paths::testing {
 
 struct CaseEntry {
@@ -94,9 +96,7 @@ class CaseFolder {
   public:
     CaseFolder(const ResolverCase& c, const std::string& name,
                const std::function<void(const std::string&, int)>& write) {
-        char buf[] = "/tmp/velmora-names-XXXXXX";
-        if (!mkdtemp(buf)) ADD_FAILURE() << "no scratch folder";
-        root_ = std::filesystem::canonical(buf).string();
+        root_ = std::filesystem::canonical(folder_.path()).string();
         for (size_t i = 0; i < c.entries.size(); ++i) {
             const std::string path = root_ + "/" + forName(c.entries[i].path, name);
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -110,7 +110,6 @@ class CaseFolder {
         asked_ =
             c.fromRoot ? upperCased(asked.substr(0, asked.size() - name.size())) + name : asked;
     }
-    ~CaseFolder() { std::filesystem::remove_all(root_); }
     CaseFolder(const CaseFolder&) = delete;
     CaseFolder& operator=(const CaseFolder&) = delete;
 
@@ -124,6 +123,7 @@ class CaseFolder {
     }
 
   private:
+    velmora::testing::ScratchFolder folder_{"velmora-names"};
     std::string root_;
     std::string asked_;
     std::vector<std::string> entries_;

@@ -9,6 +9,7 @@
 
 #include "playback_fixture.h"
 #include "player/tables/memvar/memvar.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::playback {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(Marquee, NewSongTextWhileTheTitleTypesWaitsForTheTitlesSwitch) {
 }
 
 TEST_F(Marquee, SettingsFileWithoutTheSongTextStopsTheFirstStep) {
-    tables::resetWorkAreasForTests();
+    tables::testing::emptyWorkAreas();
     kit::Kit::instance().reset();
     rt::resetVariables();
     std::filesystem::remove("TARVE3.MEM");
@@ -195,7 +196,7 @@ TEST_F(Marquee, CountersFromTheSettingsFileAreCheckedBeforeUse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         kit::Kit::instance().reset();
         rt::resetVariables();
         host_->boxes.clear();
@@ -223,7 +224,7 @@ TEST_F(Marquee, CountersFromTheSettingsFileAreCheckedBeforeUse) {
 }
 
 TEST_F(Marquee, AboutOneCharacterPerPollWhileASongPlays) {
-    tables::resetWorkAreasForTests();
+    tables::testing::emptyWorkAreas();
     kit::Kit::instance().reset();
     startPlayer({{"/music/song.mp3", 20000}}, /*withTimer=*/true);
     EXPECT_FALSE(play(11));

@@ -4,6 +4,7 @@
 
 #include "playback_fixture.h"
 #include "player/playback/stepping.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::playback {
 namespace {
@@ -32,7 +33,7 @@ class PlayingLoop : public PlaybackTest {
     // A fresh start of the player (work areas, windows, polls and lengths of the last one gone)
     // with these songs, for a test that runs a table of cases.
     void startAgain(const std::vector<Song>& songs) {
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
         kit::Kit::instance().reset();
         polls.clear();
         atPoll.clear();

@@ -15,7 +15,7 @@ namespace {
 using testing::FakeHost;
 using testing::ProcessEnded;
 using testing::readBytes;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::writeBytes;
 
 const std::string kHeader =
@@ -61,7 +61,7 @@ class ErrorStop : public ::testing::Test {
     }
     std::filesystem::path log() const { return folder / "ErrorLog.htm"; }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::unique_ptr<FakeHost> host;
 };
 
@@ -131,7 +131,9 @@ TEST_F(ErrorStop, TheMarqueesLengthErrorNamesLenFirst) {
     ProcScope effect("EFEITO_ABERTURA", FrameKind::Command, 12);
     int code = -1;
     try {
-        LEN(Value(false));
+        // Called from another function than the one that made the frames, so that the call
+        // leaves their lines as they were made.
+        [] { LEN(Value(false)); }();
     } catch (const ProcessEnded& end) {
         code = end.code;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/runtime/host.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora::rt::testing {
 
@@ -59,32 +60,8 @@ class FakeHost : public SystemHost {
     std::vector<Box> boxes;
 };
 
-// A fresh, empty folder under the system's temporary folder, removed at the end of the scope.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using velmora::testing::readBytes;
+using velmora::testing::ScratchFolder;
+using velmora::testing::writeBytes;
 
 }  // namespace velmora::rt::testing

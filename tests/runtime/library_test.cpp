@@ -42,7 +42,9 @@ TEST_F(Library, ArgumentErrorsNameTheOperationAndRunInItsFrame) {
         Value (*op)(const Value&);
         int subCode;
         const char* name;
-    } cases[] = {{LEN, 1111, "LEN"}, {ALLTRIM, 2022, "ALLTRIM"}, {UPPER, 1102, "UPPER"}};
+    } cases[] = {{[](const Value& v) { return LEN(v); }, 1111, "LEN"},
+                 {[](const Value& v) { return ALLTRIM(v); }, 2022, "ALLTRIM"},
+                 {UPPER, 1102, "UPPER"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();

@@ -22,6 +22,7 @@
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
 #include "tests/runtime/fake_host.h"
+#include "tests/support/engine_start.h"
 
 namespace velmora::commands {
 namespace {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 using rt::testing::FakeHost;
 using rt::testing::ProcessEnded;
 using rt::testing::readBytes;
-using rt::testing::TempFolder;
+using rt::testing::ScratchFolder;
 using rt::testing::writeBytes;
 
 enum class Link { Dangling, ToFile, Loop };
@@ -77,28 +78,14 @@ class LinkedNames : public ::testing::TestWithParam<Case> {
         previous_ = fs::current_path();
         fs::current_path(work.path());
         host = std::make_unique<FakeHost>(bin.path());
-        rt::setHost(host.get());
-        rt::resetSettings();
-        rt::resetVariables();
-        rt::resetStartSettings();
-        rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
-        tables::installFieldSource();
-        tables::installIndexLayer();
+        velmora::testing::startEngine(host.get());
         std::string error;
         for (const char* t : {"ARQ.DBF", "SINGLE.DBF"})
             ASSERT_TRUE(tables::dbf::createTable(t, {{"NOME", 'C', 40, 0}}, error)) << error;
     }
     void TearDown() override {
         main_.reset();
-        tables::resetWorkAreasForTests();
-        rt::resetVariables();
-        rt::setHost(nullptr);
-        rt::setErrorHandler(nullptr);
-        rt::setFaultHandler(nullptr);
-        rt::setFieldSource(nullptr);
-        tables::setIndexLayerFactory(nullptr);
-        rt::CallStack::frames().clear();
+        velmora::testing::stopEngine();
         fs::current_path(previous_);
     }
 
@@ -118,7 +105,7 @@ class LinkedNames : public ::testing::TestWithParam<Case> {
         return -1;
     }
 
-    TempFolder work, bin, elsewhere;
+    ScratchFolder work, bin, elsewhere;
     std::unique_ptr<FakeHost> host;
 
   private:

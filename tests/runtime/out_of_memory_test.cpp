@@ -28,7 +28,7 @@ namespace {
 
 using testing::FakeHost;
 using testing::readBytes;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 // The fake host, but its end of the process is the real one.
 class ExitingHost : public FakeHost {
@@ -77,7 +77,7 @@ class OutOfMemory : public ::testing::Test {
             << report;
         EXPECT_FALSE(std::filesystem::exists(folder / "ErrorLog.htm"));
     }
-    TempFolder folder;
+    ScratchFolder folder;
 };
 
 TEST_F(OutOfMemory, AnAllocationThatFailsWritesTheFaultReportAndEndsWithCodeOne) {

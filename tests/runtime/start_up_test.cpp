@@ -19,6 +19,7 @@
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
 #include "tests/runtime/fake_host.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::commands {
 namespace {
@@ -27,7 +28,7 @@ using rt::Value;
 using rt::testing::FakeHost;
 using rt::testing::ProcessEnded;
 using rt::testing::readBytes;
-using rt::testing::TempFolder;
+using rt::testing::ScratchFolder;
 using rt::testing::writeBytes;
 
 const std::string kFirstStartFile = std::string("FICHNEW") + std::string(4, '\0') + "\xC3" +
@@ -45,7 +46,7 @@ class StartUp : public ::testing::Test {
         rt::resetVariables();
         rt::resetStartSettings();
         rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
+        tables::testing::emptyWorkAreas();
     }
     void TearDown() override {
         main_.reset();
@@ -71,7 +72,7 @@ class StartUp : public ::testing::Test {
     }
     Value var(const char* name) { return rt::findVariable(name).value_or(Value()); }
 
-    TempFolder work, bin;
+    ScratchFolder work, bin;
     std::unique_ptr<FakeHost> host;
 
   private:
@@ -196,7 +197,7 @@ struct StartResult {
 };
 
 StartResult startIn(const std::filesystem::path& bin, const std::vector<std::string>& args) {
-    TempFolder work;
+    ScratchFolder work;
     std::filesystem::remove(bin / "ErrorLog.htm");
     StartResult r;
     r.code = runProgram(bin / "velmora", work.path(), args);
@@ -248,7 +249,7 @@ std::vector<std::string> randomArguments(uint32_t seed) {
 // Started in an empty folder the program writes the settings file and stops on the missing path
 // table; whatever its arguments, it does exactly that.
 TEST(Program, ArgumentsChangeNothing) {
-    TempFolder bin;
+    ScratchFolder bin;
     std::filesystem::copy_file(VELMORA_EXE, bin / "velmora");
     const StartResult plain = startIn(bin.path(), {});
     EXPECT_EQ(plain.code, 0);
@@ -272,7 +273,7 @@ TEST(Program, ArgumentsChangeNothing) {
 }
 
 TEST(Program, StartsInAnEmptyFolderAndStopsWithTheLogBesideTheExecutable) {
-    TempFolder bin, work, blocked;
+    ScratchFolder bin, work, blocked;
     std::filesystem::copy_file(VELMORA_EXE, bin / "velmora");
     EXPECT_EQ(runProgram(bin / "velmora", work.path()), 0);
     EXPECT_EQ(readBytes(work / "TARVE3.mem"), kFirstStartFile);

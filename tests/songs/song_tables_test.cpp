@@ -26,7 +26,7 @@ namespace {
 
 namespace tb = velmora::tables;
 using tb::testing::ErrorWatch;
-using tb::testing::ScratchDir;
+using tb::testing::ScratchFolder;
 using tb::testing::StopError;
 
 std::string tableWith(uint8_t width, const std::vector<std::string>& values) {
@@ -86,7 +86,7 @@ class SongTablesTest : public ::testing::Test {
         return v && v->isText() ? v->text() : "<none>";
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
     std::string before_;
 };

@@ -24,6 +24,7 @@
 #include "player/runtime/variables.h"
 #include "player/tables/workarea/commands.h"
 #include "player/tables/workarea/index_layer.h"
+#include "tests/support/engine_start.h"
 
 namespace velmora::testing {
 
@@ -59,16 +60,10 @@ class ProgramTest : public ::testing::Test {
     // Settings, variables, start settings, the call chain and the work areas reset; the field
     // source and the index layer installed; the host set and the error stop installed.
     static void startEngine(rt::SystemHost* host) {
-        rt::resetSettings();
-        rt::resetVariables();
-        rt::resetStartSettings();
-        rt::CallStack::frames().clear();
-        tables::resetWorkAreasForTests();
-        tables::installFieldSource();
-        tables::installIndexLayer();
-        rt::setHost(host);
+        velmora::testing::startEngine(host);
         rt::installErrorStop();
         kit::setUnknownNameReporter([](const std::string& what) { ADD_FAILURE() << what; });
+        kit::setCallSiteReporter(rt::noteCallSite);
     }
 
     void TearDown() override {
@@ -78,14 +73,9 @@ class ProgramTest : public ::testing::Test {
         kit::setBeep(nullptr);
         kit::setNotifier(nullptr);
         kit::setUnknownNameReporter(nullptr);
+        kit::setCallSiteReporter(nullptr);
         kit::setMediaFactory(nullptr);
-        tables::resetWorkAreasForTests();
-        rt::setHost(nullptr);
-        rt::setErrorHandler(nullptr);
-        rt::setFaultHandler(nullptr);
-        rt::setFieldSource(nullptr);
-        tables::setIndexLayerFactory(nullptr);
-        rt::CallStack::frames().clear();
+        velmora::testing::stopEngine();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         std::filesystem::current_path(previous_);

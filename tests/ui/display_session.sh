@@ -158,9 +158,9 @@ gone() { ! alive; }
 
 # open_song FOLDER: the name of the MP3 file of that folder the player holds open (read from
 # /proc/PID/fd), the song that plays; false when there is none.
-# One process reads all the links: a readlink per descriptor took over a second on a loaded
-# machine, time enough for the old song's descriptor to close and the next song's to open at a
-# number the loop had passed, so that a look found no song.
+# One process reads all the links at once: a readlink per descriptor is slow enough that the old
+# song's descriptor can close and the next song's open at a number the loop has passed, so that
+# a look would find no song.
 open_song() {
     _song=$(find /proc/"$player"/fd -lname "$1/*.mp3" -printf '%l\n' 2>/dev/null | head -n 1)
     [ -n "$_song" ] || return 1

@@ -13,7 +13,7 @@ namespace velmora::tables {
 namespace {
 
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 using testing::StopError;
 
 class AreasTest : public ::testing::Test {
@@ -41,7 +41,7 @@ class AreasTest : public ::testing::Test {
         return {};
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
 };
 

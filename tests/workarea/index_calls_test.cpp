@@ -11,7 +11,7 @@ namespace velmora::tables {
 namespace {
 
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 std::vector<std::string>* g_log = nullptr;
 
@@ -66,7 +66,7 @@ class IndexCallsTest : public ::testing::Test {
     }
     std::vector<std::string> take() { return std::exchange(log, {}); }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
     std::vector<std::string> log;
     IndexLayerFactory before;

@@ -11,7 +11,7 @@ namespace velmora::tables {
 namespace {
 
 using testing::ErrorWatch;
-using testing::ScratchDir;
+using testing::ScratchFolder;
 
 struct Where {
     long recno;
@@ -47,7 +47,7 @@ class NavigationTest : public ::testing::Test {
         DBGOTOP();
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     ErrorWatch watch;
 };
 

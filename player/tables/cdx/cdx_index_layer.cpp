@@ -316,7 +316,7 @@ void CdxIndexLayer::rebuildEmpty() {
         TableFileSource source(host_.tableFile(), host_.fileName(), host_.headerLength(),
                                host_.recordLength(), host_.recordCount());
         try {
-            bags_[i]->rebuild(&source, sort_);
+            bags_[i]->rebuild(&source);
             bags_[i]->endWrite();
         } catch (const BuildAborted&) {
         } catch (const Corrupt&) {

@@ -61,8 +61,6 @@ class CdxIndexLayer final : public IndexLayer {
     uint32_t keyNo();
 
     const std::vector<std::unique_ptr<Bag>>& bags() const { return bags_; }
-    // Sort settings for builds (tests force small runs with them).
-    void setSortOptions(SortOptions s) { sort_ = std::move(s); }
 
   private:
     Tag* controlling(Bag** bag = nullptr);
@@ -109,7 +107,6 @@ class CdxIndexLayer final : public IndexLayer {
     std::unique_ptr<TagCursor> cursor_;
     Tag* cursorTag_ = nullptr;
     std::optional<std::pair<uint32_t, std::string>> noted_;  // record and its bytes before change
-    SortOptions sort_;
 };
 
 // The current work area's CDX layer, or null (empty area, or another layer installed).

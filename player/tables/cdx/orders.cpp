@@ -27,8 +27,8 @@ bool ORDLISTADD(const rt::Value& bagName) {
     return layer->addBag(name);
 }
 
-void DBSETINDEX(const rt::Value& bagName) {
-    rt::ProcScope frame("DBSETINDEX", rt::FrameKind::Library);
+void DBSETINDEX(const rt::Value& bagName, const SourcePlace& where) {
+    rt::ProcScope frame("DBSETINDEX", rt::FrameKind::Library, 0, where);
     auto* layer = currentCdxLayer("DBSETINDEX");
     if (layer == nullptr) return;
     std::string name = textOr(bagName);
@@ -37,8 +37,8 @@ void DBSETINDEX(const rt::Value& bagName) {
     layer->addBag(name);
 }
 
-bool ORDCONDSET(const std::vector<rt::Value>& args) {
-    rt::ProcScope frame("ORDCONDSET", rt::FrameKind::Library);
+bool ORDCONDSET(const std::vector<rt::Value>& args, const SourcePlace& where) {
+    rt::ProcScope frame("ORDCONDSET", rt::FrameKind::Library, 0, where);
     auto* layer = currentCdxLayer(nullptr);
     if (layer == nullptr) return false;
     auto arg = [&](size_t i) { return i <= args.size() ? args[i - 1] : rt::Value(); };
@@ -58,8 +58,8 @@ bool ORDCONDSET(const std::vector<rt::Value>& args) {
 }
 
 void ORDCREATE(const rt::Value& bagName, const rt::Value& tagName, const rt::Value& keyText,
-               const rt::Value& keyBlock, const rt::Value& unique) {
-    rt::ProcScope frame("ORDCREATE", rt::FrameKind::Library);
+               const rt::Value& keyBlock, const rt::Value& unique, const SourcePlace& where) {
+    rt::ProcScope frame("ORDCREATE", rt::FrameKind::Library, 0, where);
     std::string bag = textOr(bagName), tag = textOr(tagName);
     if ((bag.empty() && tag.empty()) || !keyText.isText()) {
         rt::ErrorRecord e = rt::makeError("DBCMD", rt::kGenArgument, 1006);

@@ -81,7 +81,6 @@ class TagCursor {
 
     bool valid() const { return valid_ && generation_ == tag_->generation(); }
     const KeyEntry& entry() const { return leaf_.entries[index_]; }
-    void invalidate() { valid_ = false; }
 
     // Each returns false when there is no such key (the cursor is then invalid).
     bool first();

@@ -103,7 +103,7 @@ Tag* CdxIndexLayer::replaceTag(Bag& bag, bool fresh, const TagSpec& spec) {
                 if (bag.tags().empty()) fresh = true;
             }
             if (fresh) bag.makeNew();
-            Tag& tag = bag.addTag(spec, &source, sort_);
+            Tag& tag = bag.addTag(spec, &source);
             bag.endWrite();
             return &tag;
         } catch (const Corrupt&) {
@@ -112,7 +112,7 @@ Tag* CdxIndexLayer::replaceTag(Bag& bag, bool fresh, const TagSpec& spec) {
         // the bag is laid out anew, every other tag built again from the table. Damage met
         // even so is reported, not thrown on out of the recovery.
         try {
-            Tag& tag = bag.rebuildReplacing(spec, &source, sort_);
+            Tag& tag = bag.rebuildReplacing(spec, &source);
             bag.endWrite();
             return &tag;
         } catch (const Corrupt&) {

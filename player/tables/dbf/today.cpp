@@ -5,22 +5,27 @@
 namespace velmora::tables::dbf {
 
 namespace {
-std::optional<CivilDate>& fixed() {
-    static std::optional<CivilDate> d;
-    return d;
-}
-}  // namespace
 
-CivilDate today() {
-    if (fixed()) return *fixed();
+CivilDate localToday() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void setTodayForTests(std::optional<CivilDate> d) {
-    fixed() = d;
+DateSource& source() {
+    static DateSource s = localToday;
+    return s;
+}
+
+}  // namespace
+
+void setDateSource(DateSource s) {
+    source() = s ? std::move(s) : DateSource(localToday);
+}
+
+CivilDate today() {
+    return source()();
 }
 
 std::array<uint8_t, 3> headerDateBytes(const CivilDate& d) {

@@ -3,7 +3,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <functional>
 
 namespace velmora::tables::dbf {
 
@@ -13,10 +13,13 @@ struct CivilDate {
     int day = 1;
 };
 
-// The local date now, or the date a test fixed.
+// Where the date comes from: the local date on the system clock unless another source was
+// installed (tests install a fixed date).
+using DateSource = std::function<CivilDate()>;
+// Installs `source`; an empty one puts the system clock back.
+void setDateSource(DateSource source);
+// The date of the installed source.
 CivilDate today();
-// Fixes the date that today() answers (nothing: the clock again).
-void setTodayForTests(std::optional<CivilDate> d);
 
 // Header bytes 1 to 3: year - 1900 kept to its low 8 bits, month, day.
 std::array<uint8_t, 3> headerDateBytes(const CivilDate& d);

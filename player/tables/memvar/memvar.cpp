@@ -76,12 +76,13 @@ bool writeWholeOrRemove(std::unique_ptr<io::File> file, const std::string& bytes
 
 }  // namespace
 
-bool FILE(const std::string& name) {
+bool FILE(const std::string& name, const SourcePlace& where) {
+    rt::noteCallSite(where);
     return existingFile(localPath(name)).has_value();
 }
 
-void MVSAVE(const std::vector<rt::Value>& args) {
-    rt::LibScope scope("__MVSAVE");
+void MVSAVE(const std::vector<rt::Value>& args, const SourcePlace& where) {
+    rt::LibScope scope("__MVSAVE", where);
     if (args.size() != 3 || !args[0].isText() || !args[1].isText() || !args[2].isLogical())
         return argumentError(2008, "__MVSAVE");
     std::string fileName = memFileName(args[0].text());
@@ -96,12 +97,13 @@ void MVSAVE(const std::vector<rt::Value>& args) {
     }
 }
 
-void MVSAVE(const std::string& file, const std::string& mask, bool include) {
-    MVSAVE({rt::Value(file), rt::Value(mask), rt::Value(include)});
+void MVSAVE(const std::string& file, const std::string& mask, bool include,
+            const SourcePlace& where) {
+    MVSAVE({rt::Value(file), rt::Value(mask), rt::Value(include)}, where);
 }
 
-rt::Value MVRESTORE(const std::vector<rt::Value>& args) {
-    rt::LibScope scope("__MVRESTORE");
+rt::Value MVRESTORE(const std::vector<rt::Value>& args, const SourcePlace& where) {
+    rt::LibScope scope("__MVRESTORE", where);
     if (args.size() < 2 || !args[0].isText() || !args[1].isLogical()) {
         argumentError(2007, "__MVRESTORE");
         return rt::Value();
@@ -141,8 +143,8 @@ rt::Value MVRESTORE(const std::vector<rt::Value>& args) {
     return last;
 }
 
-rt::Value MVRESTORE(const std::string& file, bool additive) {
-    return MVRESTORE({rt::Value(file), rt::Value(additive)});
+rt::Value MVRESTORE(const std::string& file, bool additive, const SourcePlace& where) {
+    return MVRESTORE({rt::Value(file), rt::Value(additive)}, where);
 }
 
 }  // namespace velmora::tables::memvar

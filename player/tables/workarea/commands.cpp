@@ -82,8 +82,8 @@ void installTableEngine() {
     rt::setCloseAllTablesHook([] { DBCLOSEALL(); });
 }
 
-std::string RDDSETDEFAULT(const rt::Value& name) {
-    rt::LibScope scope("RDDSETDEFAULT");
+std::string RDDSETDEFAULT(const rt::Value& name, const SourcePlace& where) {
+    rt::LibScope scope("RDDSETDEFAULT", where);
     std::string before = defaultDriver();
     if (name.isText()) {
         std::string want = upperAscii(trimAlias(name.text()));
@@ -96,8 +96,9 @@ std::string RDDSETDEFAULT(const rt::Value& name) {
 }
 
 bool DBUSEAREA(bool newArea, const rt::Value& driver, const std::string& name,
-               const rt::Value& alias, const rt::Value& shared, bool readOnly) {
-    rt::LibScope scope("DBUSEAREA");
+               const rt::Value& alias, const rt::Value& shared, bool readOnly,
+               const SourcePlace& where) {
+    rt::LibScope scope("DBUSEAREA", where);
     (void)shared;
     installTableEngine();
     int area = areas().current();
@@ -151,8 +152,8 @@ bool DBUSEAREA(bool newArea, const rt::Value& driver, const std::string& name,
     return true;
 }
 
-void DBSELECTAREA(const rt::Value& which) {
-    rt::LibScope scope("DBSELECTAREA");
+void DBSELECTAREA(const rt::Value& which, const SourcePlace& where) {
+    rt::LibScope scope("DBSELECTAREA", where);
     if (which.isNumber()) {
         // Compared as a double first: a number beyond any area (or NaN) selects none.
         const double n = which.number().value;
@@ -176,13 +177,13 @@ void DBSELECTAREA(const rt::Value& which) {
     }
 }
 
-void DBCLOSEALL() {
-    rt::LibScope scope("DBCLOSEALL");
+void DBCLOSEALL(const SourcePlace& where) {
+    rt::LibScope scope("DBCLOSEALL", where);
     areas().closeAll();
 }
 
-bool DBAPPEND() {
-    rt::LibScope scope("DBAPPEND");
+bool DBAPPEND(const SourcePlace& where) {
+    rt::LibScope scope("DBAPPEND", where);
     Table* t = require("DBAPPEND");
     if (!t) return false;
     rt::NETERR(false);
@@ -193,14 +194,14 @@ bool DBAPPEND() {
     return t->append();
 }
 
-void beginAppendBatch() {
-    rt::LibScope scope("DBCOMMIT");
+void beginAppendBatch(const SourcePlace& where) {
+    rt::LibScope scope("DBCOMMIT", where);
     for (Table* t : areas().tables())
         t->beginBatch();
 }
 
-bool commitAppendBatch() {
-    rt::LibScope scope("DBCOMMIT");
+bool commitAppendBatch(const SourcePlace& where) {
+    rt::LibScope scope("DBCOMMIT", where);
     // Every table written before any leaves the batch: a write that fails in the last one still
     // undoes the first.
     for (Table* t : areas().tables())
@@ -210,23 +211,23 @@ bool commitAppendBatch() {
     return true;
 }
 
-void raiseOpenRefused(const std::string& name) {
-    rt::LibScope scope("DBUSEAREA");
+void raiseOpenRefused(const std::string& name, const SourcePlace& where) {
+    rt::LibScope scope("DBUSEAREA", where);
     dbf::raiseFileError(rt::kGenOpen, dbf::kSubOpen, tableFileName(name), 32, false, false);
 }
 
-void DBSKIP(long n) {
-    rt::LibScope scope("DBSKIP");
+void DBSKIP(long n, const SourcePlace& where) {
+    rt::LibScope scope("DBSKIP", where);
     if (Table* t = require("DBSKIP")) t->skip(n);
 }
 
-void DBGOTOP() {
-    rt::LibScope scope("DBGOTOP");
+void DBGOTOP(const SourcePlace& where) {
+    rt::LibScope scope("DBGOTOP", where);
     if (Table* t = require("DBGOTOP")) t->top();
 }
 
-void DBGOBOTTOM() {
-    rt::LibScope scope("DBGOBOTTOM");
+void DBGOBOTTOM(const SourcePlace& where) {
+    rt::LibScope scope("DBGOBOTTOM", where);
     if (Table* t = require("DBGOBOTTOM")) t->bottom();
 }
 
@@ -247,8 +248,8 @@ void DBDELETE() {
     t->markDeleted();
 }
 
-void DBZAP() {
-    rt::LibScope scope("__DBZAP");
+void DBZAP(const SourcePlace& where) {
+    rt::LibScope scope("__DBZAP", where);
     Table* t = require("__DBZAP");
     if (!t) return;
     if (t->isReadOnly()) {
@@ -258,7 +259,8 @@ void DBZAP() {
     t->zap();
 }
 
-bool EOF_() {
+bool EOF_(const SourcePlace& where) {
+    rt::noteCallSite(where);
     Table* t = areas().currentTable();
     return t ? t->eof() : true;
 }
@@ -268,7 +270,8 @@ bool BOF() {
     return t ? t->bof() : true;
 }
 
-long RECNO() {
+long RECNO(const SourcePlace& where) {
+    rt::noteCallSite(where);
     Table* t = areas().currentTable();
     return t ? static_cast<long>(t->recordNumber()) : 0;
 }
@@ -313,7 +316,8 @@ std::string ALIAS() {
     return t ? t->alias() : std::string();
 }
 
-bool USED() {
+bool USED(const SourcePlace& where) {
+    rt::noteCallSite(where);
     return areas().currentTable() != nullptr;
 }
 
@@ -325,8 +329,22 @@ std::optional<rt::Value> readField(std::string_view name) {
     return t->read(*c);
 }
 
-void assignField(std::string_view name, const rt::Value& value) {
-    rt::LibScope scope("FIELDPUT");
+size_t fieldWidth(std::string_view name, const SourcePlace& where) {
+    rt::noteCallSite(where);
+    const Table* t = areas().currentTable();
+    const dbf::Column* c = t ? t->field(name) : nullptr;
+    return c ? c->width : 0;
+}
+
+char fieldType(std::string_view name, const SourcePlace& where) {
+    rt::noteCallSite(where);
+    const Table* t = areas().currentTable();
+    const dbf::Column* c = t ? t->field(name) : nullptr;
+    return c ? c->type : '\0';
+}
+
+void assignField(std::string_view name, const rt::Value& value, const SourcePlace& where) {
+    rt::LibScope scope("FIELDPUT", where);
     for (;;) {
         Table* t = areas().currentTable();
         const dbf::Column* c = t ? t->field(name) : nullptr;
@@ -359,11 +377,6 @@ CurrentIndex requireCurrentIndex(const char* operation) {
     CurrentIndex c = currentIndex();
     if (!c.host) raiseCommand(rt::kGenNotInUse, 2001, operation, false, false);
     return c;
-}
-
-void resetWorkAreasForTests() {
-    WorkAreas::instance() = WorkAreas();
-    defaultDriver() = dbf::kDriverName;
 }
 
 }  // namespace velmora::tables

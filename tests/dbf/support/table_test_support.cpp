@@ -13,6 +13,7 @@
 #include "player/runtime/settings.h"
 #include "player/tables/dbf/today.h"
 #include "player/tables/workarea/commands.h"
+#include "tests/support/work_areas_reset.h"
 
 namespace velmora::tables::testing {
 
@@ -34,28 +35,6 @@ ErrorWatch::ErrorWatch(bool defaultAll_) : defaultAll(defaultAll_) {
 
 ErrorWatch::~ErrorWatch() {
     rt::setErrorHandler(std::move(before_));
-}
-
-ScratchDir::ScratchDir() {
-    char tmpl[] = "/tmp/velmora-dbf-XXXXXX";
-    char* p = ::mkdtemp(tmpl);
-    if (!p) throw std::runtime_error("mkdtemp failed");
-    path_ = p;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void makeTable(const std::string& path, const std::vector<std::string>& columns) {
@@ -118,9 +97,9 @@ int runCommand(const std::string& command, std::string* output) {
 }
 
 void resetEngine() {
-    resetWorkAreasForTests();
+    emptyWorkAreas();
     rt::resetSettings();
-    dbf::setTodayForTests(dbf::CivilDate{2024, 2, 29});
+    dbf::setDateSource([] { return dbf::CivilDate{2024, 2, 29}; });
 }
 
 }  // namespace velmora::tables::testing

@@ -1,6 +1,6 @@
-// What the table tests share: a scratch folder, byte helpers, table fixtures and an error handler
-// that records every error record and stops the test at a stopping one, as the program's handler
-// would stop the program.
+// What the table tests share: the scratch folder and byte helpers of all tests, table fixtures
+// and an error handler that records every error record and stops the test at a stopping one, as
+// the program's handler would stop the program.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "player/runtime/error.h"
 #include "player/tables/dbf/create_table.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora::tables::testing {
 
@@ -36,20 +37,9 @@ class ErrorWatch {
     rt::ErrorHandler before_;
 };
 
-// A fresh folder under /tmp, removed with everything in it at the end of the scope.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::string& bytes);
+using velmora::testing::readBytes;
+using velmora::testing::ScratchFolder;
+using velmora::testing::writeBytes;
 
 // An empty table with the given columns ("NOME:C:10", ...).
 void makeTable(const std::string& path, const std::vector<std::string>& columns);

@@ -174,35 +174,38 @@ wait_until 100 wayland_up || { cat "$scratch/weston.txt" >&2; fail "weston did n
 # platform_said NAME: the player's line on the notification area names that platform.
 platform_said() { says "notification area \($1 platform"; }
 session="XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland"
-prepare wayland_session
-start_player $session
-wait_until 300 platform_said "[a-z-]+" || fail "the player did not say which platform it runs on"
-platform_said xcb || fail "the player did not take xcb: $(cat "$scratch/stderr.txt")"
+# start_on PLATFORM [VARIABLE=VALUE...]: the player started in the Wayland session with those
+# variables, in a scratch folder of that name; true once it said it runs on PLATFORM.
+start_on() {
+    _platform=$1
+    shift
+    prepare "$_platform"
+    start_player $session "$@"
+    wait_until 300 platform_said "[a-z-]+" || fail "the player did not say which platform it runs on"
+    platform_said "$_platform"
+}
+# stop_player: the player ended by a plain kill.
+stop_player() {
+    kill "$player"
+    wait "$player" 2>/dev/null
+    player=""
+}
+start_on xcb || fail "the player did not take xcb: $(cat "$scratch/stderr.txt")"
 says "cannot keep a window above" && fail "the Wayland notice on the xcb platform"
 wait_until 50 main_shown || fail "the main window is not shown on the X display"
-kill "$player"
-wait "$player" 2>/dev/null
-player=""
+stop_player
 
 step "QT_QPA_PLATFORM=offscreen set by the user is kept"
-prepare offscreen
-start_player $session QT_QPA_PLATFORM=offscreen
-wait_until 300 platform_said "[a-z-]+" || fail "the player did not say which platform it runs on"
-platform_said offscreen || fail "the user's platform was not kept: $(cat "$scratch/stderr.txt")"
-kill "$player"
-wait "$player" 2>/dev/null
-player=""
+start_on offscreen QT_QPA_PLATFORM=offscreen ||
+    fail "the user's platform was not kept: $(cat "$scratch/stderr.txt")"
+stop_player
 
 step "on the wayland platform the player says once that it cannot place windows or keep them on top"
-prepare wayland
-start_player $session QT_QPA_PLATFORM=wayland
-wait_until 300 platform_said "[a-z-]+" || fail "the player did not say which platform it runs on"
-platform_said wayland || fail "the player did not run on wayland: $(cat "$scratch/stderr.txt")"
+start_on wayland QT_QPA_PLATFORM=wayland ||
+    fail "the player did not run on wayland: $(cat "$scratch/stderr.txt")"
 [ "$(said "on the wayland platform .* cannot keep a window above the others")" = 1 ] ||
     fail "the Wayland notice is not there once: $(cat "$scratch/stderr.txt")"
-kill "$player"
-wait "$player" 2>/dev/null
-player=""
+stop_player
 
 echo "the player stayed within reach"
 exit 0
