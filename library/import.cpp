@@ -184,30 +184,30 @@ void F_IMPORTAR() {
     // import. A record that cannot be written stops the program, with this command listed at the
     // step that failed.
     for (size_t k = 1; k <= n; ++k) {
+        const SourcePlace step = SourcePlace::current();  // the loop's line for all of its calls
         const size_t i = chosen.stored[rotated(k, n) - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
         rt::assign("I", Value::integer(static_cast<long long>(i)));
         rt::assign("FILE_CAS", Value(paths[i - 1]));
-        tb::DBSELECTAREA(Value("1"));
-        tb::DBAPPEND();
-        tb::assignField("NOME", Value(paths[i - 1]));
+        tb::DBSELECTAREA(Value("1"), step);
+        tb::DBAPPEND(step);
+        tb::assignField("NOME", Value(paths[i - 1]), step);
     }
-    // (A record that cannot be written stops the program at its own line above.)
 
     // Each stored file's name appended to the name table, in the same order; a name longer than
     // its field is cut between characters.
     for (size_t k = 1; k <= n; ++k) {
+        const SourcePlace step = SourcePlace::current();  // likewise
         const size_t i = chosen.stored[rotated(k, n) - 1];
         const std::string& path = paths[i - 1];
         rt::assign("N_FOR", Value::integer(static_cast<long long>(k)));
         rt::assign("I", Value::integer(static_cast<long long>(i)));
         rt::assign("FILE_CAS", Value(path));
         rt::assign("M_RAT", Value::integer(lastSlashPosition(path)));
-        tb::DBSELECTAREA(Value("2"));
-        tb::DBAPPEND();
-        tb::assignField("NOME", Value(velmora::paths::nameOf(path)));
+        tb::DBSELECTAREA(Value("2"), step);
+        tb::DBAPPEND(step);
+        tb::assignField("NOME", Value(velmora::paths::nameOf(path)), step);
     }
-    // (Likewise.)
 
     // Every record and header of both tables written before the import counts as done.
     if (!tb::commitAppendBatch()) return;

@@ -283,6 +283,30 @@ TEST_F(ImportFaultTest, AWriteFailingWhileTheStopClosesTheTablesKeepsTheBoxAndWh
     EXPECT_GT(bagFailures, 0u) << "no bag page failed while the tables were closed";
 }
 
+// A record that cannot be written names the import at the line of its loop: the path table's
+// appends at one line, the name table's at another, as the error log has always shown them.
+TEST_F(ImportFaultTest, AWriteErrorNamesTheLineOfItsAppendLoop) {
+    restore();
+    TestFileSystem first;
+    first.failWrite(1);
+    ASSERT_EQ(importOver(first, numbered(2, "/new")), 0);
+    ASSERT_EQ(host_->boxes.size(), 1u);
+    EXPECT_NE(host_->boxes[0].text.find("Called from F_IMPORTAR(187)"), std::string::npos)
+        << host_->boxes[0].text;
+    // The name table's first record: after the path table's two (record, header) and keys.
+    bool nameLoopSeen = false;
+    for (uint64_t n = 2; n <= 40 && !nameLoopSeen; ++n) {
+        restore();
+        TestFileSystem files;
+        files.failWrite(n);
+        importOver(files, numbered(2, "/new"));
+        if (host_->boxes.size() == 1 &&
+            host_->boxes[0].text.find("Called from F_IMPORTAR(200)") != std::string::npos)
+            nameLoopSeen = true;
+    }
+    EXPECT_TRUE(nameLoopSeen);
+}
+
 // A table that may not be written (its open refused with code 32, as a read-only file or one
 // held by another program is): nothing is appended to either table, and the one box names that
 // file and says why.
