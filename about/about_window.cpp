@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kit/facade.h"
-#include "player/runtime/call_stack.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::about {
 

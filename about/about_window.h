@@ -6,7 +6,7 @@
 // window, or by a close request from the system. Each opening defines the window anew.
 #pragma once
 
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::about {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "player/runtime/error.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/error.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::fuzz {
 

@@ -128,7 +128,8 @@ struct TabSpec {
     Action onChange;  // the user chose another page
 };
 
-// A table view of one field of the table open under a work-area name (kit/browse_source.h).
+// A table view of one field of the table open under a work-area name
+// (kit/controls/browse_source.h).
 struct BrowseSpec {
     std::string name;
     int col = 0, row = 0, width = 240, height = 120;

@@ -2,22 +2,22 @@
 
 #include <cstdio>
 
-#include "kit/browse_control.h"
-#include "kit/hyperlink_control.h"
-#include "kit/image_control.h"
+#include "kit/controls/browse_control.h"
+#include "kit/controls/hyperlink_control.h"
+#include "kit/controls/image_control.h"
+#include "kit/controls/label_control.h"
+#include "kit/controls/media_control.h"
+#include "kit/controls/owner_button.h"
+#include "kit/controls/picture_button.h"
+#include "kit/controls/slider_control.h"
+#include "kit/controls/tab_control.h"
+#include "kit/controls/timer_control.h"
+#include "kit/controls/tooltip.h"
 #include "kit/kit.h"
-#include "kit/label_control.h"
-#include "kit/media_control.h"
 #include "kit/names.h"
-#include "kit/owner_button.h"
-#include "kit/picture_button.h"
 #include "kit/seams.h"
-#include "kit/slider_control.h"
-#include "kit/tab_control.h"
-#include "kit/timer_control.h"
-#include "kit/tooltip.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 

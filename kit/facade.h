@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/boxes.h"
 #include "kit/definitions.h"
-#include "kit/file_dialog.h"
-#include "kit/special_folder.h"
-#include "kit/value.h"
+#include "kit/property_value.h"
+#include "kit/system/special_folder.h"
+#include "kit/windows/boxes.h"
+#include "kit/windows/file_dialog.h"
 #include "paths/source_place.h"
 
 namespace velmora::kit {

@@ -1,8 +1,8 @@
 #include "kit/handles.h"
 
-#include "kit/control.h"
+#include "kit/controls/control.h"
 #include "kit/kit.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "kit/balloon.h"
-#include "kit/boxes.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/balloon.h"
+#include "kit/system/tray.h"
+#include "kit/windows/boxes.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/controls/hand_cursor.h"
 #include "kit/definitions.h"
-#include "kit/foreground.h"
-#include "kit/hand_cursor.h"
-#include "kit/hotkeys.h"
 #include "kit/ids.h"
-#include "kit/key_watch.h"
-#include "kit/loops.h"
-#include "kit/window_registry.h"
+#include "kit/loops/hotkeys.h"
+#include "kit/loops/key_watch.h"
+#include "kit/loops/loops.h"
+#include "kit/windows/foreground.h"
+#include "kit/windows/window_registry.h"
 
 class QPushButton;
 

@@ -2,8 +2,8 @@
 // windows activated, else a loop that waits until they are all destroyed.
 #include "kit/kit.h"
 
-#include "kit/message_poll.h"
-#include "kit/window.h"
+#include "kit/loops/message_poll.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 

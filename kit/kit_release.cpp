@@ -3,10 +3,10 @@
 // action when it has one; and the error stop, which only silences timers and hot keys.
 #include "kit/kit.h"
 
-#include "kit/control.h"
+#include "kit/controls/control.h"
 #include "kit/seams.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "kit/kit.h"
-#include "kit/window_system.h"
+#include "kit/system/window_system.h"
 
 namespace velmora::kit {
 

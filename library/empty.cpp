@@ -1,10 +1,10 @@
 #include "library/empty.h"
 
+#include "commands/song_tables.h"
 #include "kit/facade.h"
 #include "library/library_window_names.h"
-#include "player/commands/song_tables.h"
-#include "player/runtime/call_stack.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/call_stack.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::library {
 

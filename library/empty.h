@@ -6,7 +6,7 @@
 // OPENBASEX whatever the answer, so the tables are back in the player's layout afterwards.
 #pragma once
 
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::library {
 

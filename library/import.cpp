@@ -1,13 +1,13 @@
 #include "library/import.h"
 
+#include "commands/song_tables.h"
 #include "kit/facade.h"
 #include "library/library_window_names.h"
 #include "paths/file_names.h"
-#include "player/commands/song_tables.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/value.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/call_stack.h"
+#include "runtime/value.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::library {
 

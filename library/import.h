@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/file_dialog.h"
+#include "kit/windows/file_dialog.h"
 
 namespace velmora::library {
 

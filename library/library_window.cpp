@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "commands/song_tables.h"
 #include "kit/facade.h"
 #include "library/empty.h"
 #include "library/import.h"
 #include "library/table_source.h"
-#include "player/commands/song_tables.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/callback_block.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/call_stack.h"
+#include "runtime/callback_block.h"
+#include "runtime/settings.h"
+#include "runtime/variables.h"
+#include "tables/cdx/orders.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::library {
 

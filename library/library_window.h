@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "library/library_window_names.h"
-#include "player/native/native_args.h"
-#include "player/runtime/value.h"
+#include "native/native_args.h"
+#include "runtime/value.h"
 
 namespace velmora::library {
 

@@ -1,7 +1,7 @@
 #include "library/table_source.h"
 
-#include "player/runtime/value.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/value.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::library {
 

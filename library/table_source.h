@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kit/browse_source.h"
+#include "kit/controls/browse_source.h"
 
 namespace velmora::library {
 

@@ -4,12 +4,12 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "kit/boxes.h"
 #include "kit/facade.h"
-#include "kit/file_dialog.h"
 #include "kit/seams.h"
-#include "player/runtime/call_stack.h"
-#include "player/tables/workarea/commands.h"
+#include "kit/windows/boxes.h"
+#include "kit/windows/file_dialog.h"
+#include "runtime/call_stack.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::player {
 

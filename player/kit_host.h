@@ -9,7 +9,7 @@
 // waits for a user who is not there.
 #pragma once
 
-#include "player/runtime/host.h"
+#include "runtime/host.h"
 
 namespace velmora::player {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/bitmap.h"
+#include "kit/controls/bitmap.h"
+#include "kit/controls/picture.h"
 #include "kit/facade.h"
 #include "kit/handles.h"
-#include "kit/path_lookup.h"
-#include "kit/picture.h"
+#include "kit/system/path_lookup.h"
 #include "paths/file_names.h"
 
 namespace velmora::player {

@@ -19,7 +19,7 @@
 #include <map>
 #include <optional>
 
-#include "player/native/native_platform.h"
+#include "native/native_platform.h"
 
 namespace velmora::player {
 

@@ -1,12 +1,12 @@
 #include "player/main_window.h"
 
+#include "commands/song_tables.h"
 #include "kit/facade.h"
 #include "player/command_hooks.h"
-#include "player/commands/song_tables.h"
-#include "player/names/main_window.h"
+#include "player/names/main_window_controls.h"
 #include "player/native_calls.h"
 #include "player/notify_menu.h"
-#include "player/runtime/callback_block.h"
+#include "runtime/callback_block.h"
 
 namespace velmora::player {
 

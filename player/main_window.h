@@ -4,7 +4,7 @@
 // leaving its notification-area icon (notify_menu.h).
 #pragma once
 
-#include "player/runtime/call_stack.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::player {
 

@@ -1,7 +1,7 @@
 #include "player/native_calls.h"
 
+#include "native/wrappers.h"
 #include "player/kit_native_platform.h"
-#include "player/native/wrappers.h"
 
 namespace velmora::player {
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "player/native/native_args.h"
-#include "player/native/native_platform.h"
-#include "player/runtime/value.h"
+#include "native/native_args.h"
+#include "native/native_platform.h"
+#include "runtime/value.h"
 
 namespace velmora::player {
 

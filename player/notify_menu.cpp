@@ -1,12 +1,12 @@
 #include "player/notify_menu.h"
 
-#include "kit/boxes.h"
 #include "kit/facade.h"
+#include "kit/windows/boxes.h"
 #include "player/command_hooks.h"
-#include "player/names/main_window.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/callback_block.h"
-#include "player/tables/workarea/commands.h"
+#include "player/names/main_window_controls.h"
+#include "runtime/call_stack.h"
+#include "runtime/callback_block.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::player {
 

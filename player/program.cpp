@@ -4,14 +4,14 @@
 #include <string>
 
 #include "about/about_window.h"
+#include "commands/start_up.h"
+#include "kit/controls/media_control.h"
 #include "kit/facade.h"
 #include "kit/media/audio_backend.h"
-#include "kit/media_control.h"
-#include "kit/platform.h"
-#include "kit/quit_signals.h"
+#include "kit/system/platform.h"
+#include "kit/system/quit_signals.h"
 #include "library/install.h"
 #include "player/command_hooks.h"
-#include "player/commands/start_up.h"
 #include "player/kit_host.h"
 #include "player/main_window.h"
 #include "player/native_calls.h"
@@ -20,8 +20,8 @@
 #include "player/playback/playing_loop.h"
 #include "player/playback/stepping.h"
 #include "player/playback/volume.h"
-#include "player/runtime/call_stack.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/call_stack.h"
+#include "tables/workarea/index_layer.h"
 
 namespace velmora::player {
 
@@ -30,7 +30,7 @@ namespace {
 // The application object sees the program's name alone: the window layer's own options
 // (-platform, -reverse, -style, -stylesheet and the rest) would otherwise change how the program
 // looks or abort it before it starts, and command-line arguments change nothing. The one option
-// it is given is the program's choice of platform (kit/platform.h), when there is one.
+// it is given is the program's choice of platform (kit/system/platform.h), when there is one.
 struct ProgramName {
     explicit ProgramName(int count, char** args)
         : name(count > 0 && args[0] != nullptr ? args[0] : "velmora"),

@@ -47,13 +47,13 @@
 
 #include "bench/common/bench_common.h"
 #include "bench/common/sqlite_side.h"
-#include "player/runtime/error.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/value.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/dbf/create_table.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
+#include "runtime/value.h"
+#include "tables/cdx/orders.h"
+#include "tables/dbf/create_table.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 
 namespace tb = velmora::tables;
 namespace rt = velmora::rt;

@@ -23,8 +23,8 @@
 
 #include "bench/playback/processes.h"
 #include "bench/playback/sound_server.h"
+#include "kit/loops/waits.h"
 #include "kit/media/audio_backend.h"
-#include "kit/waits.h"
 
 namespace fs = std::filesystem;
 using namespace velmora;

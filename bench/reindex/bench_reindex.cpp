@@ -36,10 +36,10 @@
 
 #include "bench/common/bench_common.h"
 #include "bench/common/sqlite_side.h"
-#include "player/tables/cdx/bag.h"
-#include "player/tables/cdx/key.h"
-#include "player/tables/cdx/key_source.h"
-#include "player/tables/io/posix_file_system.h"
+#include "tables/cdx/bag.h"
+#include "tables/cdx/key.h"
+#include "tables/cdx/key_source.h"
+#include "tables/io/posix_file_system.h"
 
 namespace cdx = velmora::tables::cdx;
 namespace io = velmora::tables::io;

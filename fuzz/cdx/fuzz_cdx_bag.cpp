@@ -18,14 +18,14 @@
 #include <string>
 
 #include "fuzz/engine_session.h"
-#include "player/runtime/error.h"
-#include "player/runtime/settings.h"
-#include "player/tables/cdx/bag.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/corrupt.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
+#include "tables/cdx/bag.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/corrupt.h"
+#include "tables/cdx/orders.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 
 namespace cdx = velmora::tables::cdx;
 namespace io = velmora::tables::io;

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "fuzz/engine_session.h"
-#include "player/runtime/error.h"
-#include "player/runtime/settings.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error.h"
+#include "runtime/settings.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 
 namespace {
 

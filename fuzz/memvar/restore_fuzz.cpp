@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "player/commands/start_up.h"
+#include "commands/start_up.h"
 #include "player/playback/marquee_step.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
-#include "player/runtime/variables.h"
-#include "player/tables/memvar/memvar.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
+#include "runtime/variables.h"
+#include "tables/memvar/memvar.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "kit/media/replay_buffer.h"
 #include "kit/media/song_feed.h"
 #include "kit/media/song_path.h"
-#include "kit/media/volume.h"
+#include "kit/media/volume_scale.h"
 #include "paths/resolve.h"
 
 namespace velmora::media {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/media/clock.h"
-#include "kit/media/volume.h"
+#include "kit/media/volume_scale.h"
 #include "paths/resolve.h"
 
 namespace velmora::media {

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "kit/facade.h"
+#include "kit/loops/waits.h"
 #include "kit/media/clock.h"
-#include "kit/waits.h"
-#include "player/names/main_window.h"
+#include "player/names/main_window_controls.h"
 #include "player/playback/marquee_step.h"
 #include "player/playback/media.h"
-#include "player/runtime/call_stack.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::playback {
 

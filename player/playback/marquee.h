@@ -9,7 +9,7 @@
 #pragma once
 
 #include "paths/source_place.h"
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::playback {
 

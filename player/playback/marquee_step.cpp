@@ -1,8 +1,8 @@
 #include "player/playback/marquee_step.h"
 
-#include "player/commands/start_up.h"
-#include "player/runtime/library.h"
-#include "player/runtime/variables.h"
+#include "commands/start_up.h"
+#include "runtime/library.h"
+#include "runtime/variables.h"
 
 namespace velmora::playback {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "player/runtime/call_stack.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::playback {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "paths/source_place.h"
-#include "player/names/main_window.h"
+#include "player/names/main_window_controls.h"
 
 namespace velmora::playback {
 

@@ -4,10 +4,10 @@
 #include "player/playback/media.h"
 #include "player/playback/poll.h"
 #include "player/playback/song_cursor.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/library.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/call_stack.h"
+#include "runtime/library.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::playback {
 

@@ -26,7 +26,7 @@
 //   tables' first records.
 #pragma once
 
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::playback {
 

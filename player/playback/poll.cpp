@@ -1,8 +1,8 @@
 #include "player/playback/poll.h"
 
 #include "kit/facade.h"
-#include "kit/waits.h"
-#include "player/runtime/call_stack.h"
+#include "kit/loops/waits.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::playback {
 

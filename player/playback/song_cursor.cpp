@@ -1,8 +1,8 @@
 #include "player/playback/song_cursor.h"
 
-#include "player/runtime/library.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/library.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
 
 namespace velmora::playback {
 

@@ -4,8 +4,8 @@
 #include "player/playback/media.h"
 #include "player/playback/playing_loop.h"
 #include "player/playback/song_cursor.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/variables.h"
+#include "runtime/call_stack.h"
+#include "runtime/variables.h"
 
 namespace velmora::playback {
 

@@ -10,7 +10,7 @@
 // area 2 selected (or, doing nothing, the selection unchanged).
 #pragma once
 
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::playback {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "kit/facade.h"
-#include "player/names/main_window.h"
+#include "player/names/main_window_controls.h"
 #include "player/playback/media.h"
-#include "player/runtime/call_stack.h"
+#include "runtime/call_stack.h"
 
 namespace velmora::playback {
 

@@ -1,7 +1,7 @@
 // The volume slider's end of movement: the media control's volume and the level label.
 #pragma once
 
-#include "player/runtime/value.h"
+#include "runtime/value.h"
 
 namespace velmora::playback {
 

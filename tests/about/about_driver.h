@@ -15,7 +15,7 @@
 #include "about/about_window.h"
 #include "kit/facade.h"
 #include "kit/kit.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 
 namespace velmora::about::testing {
 

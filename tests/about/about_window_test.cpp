@@ -15,12 +15,12 @@
 
 #include "about/about_window.h"
 #include "about_driver.h"
-#include "kit/fonts.h"
-#include "kit/geometry.h"
-#include "kit/hyperlink_control.h"
-#include "kit/image_control.h"
-#include "kit/label_control.h"
-#include "kit/tray.h"
+#include "kit/controls/fonts.h"
+#include "kit/controls/hyperlink_control.h"
+#include "kit/controls/image_control.h"
+#include "kit/controls/label_control.h"
+#include "kit/system/tray.h"
+#include "kit/windows/geometry.h"
 #include "player/main_window.h"
 #include "tests/player/player_fixture.h"
 

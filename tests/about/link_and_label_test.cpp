@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include "kit/controls/hyperlink_control.h"
 #include "kit/facade.h"
-#include "kit/hyperlink_control.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace velmora::kit {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "about_driver.h"
-#include "kit/image_control.h"
+#include "kit/controls/image_control.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace velmora::about {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/settings.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/settings.h"
+#include "tables/cdx/orders.h"
+#include "tables/workarea/commands.h"
 #include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"
 #include "tests/dbf/support/test_file_system.h"

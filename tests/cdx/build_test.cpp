@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "player/tables/cdx/corrupt.h"
-#include "player/tables/cdx/leaf_codec.h"
+#include "tables/cdx/corrupt.h"
+#include "tables/cdx/leaf_codec.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/seed.h"
 

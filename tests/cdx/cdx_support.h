@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "player/tables/cdx/bag.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/key_source.h"
-#include "player/tables/io/file.h"
+#include "tables/cdx/bag.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/key_source.h"
+#include "tables/io/file.h"
 
 namespace velmora::tables::cdx::testing {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "player/tables/cdx/orders.h"
-#include "player/tables/workarea/commands.h"
+#include "tables/cdx/orders.h"
+#include "tables/workarea/commands.h"
 #include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"
 

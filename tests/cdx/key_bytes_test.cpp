@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "player/tables/cdx/leaf_codec.h"
+#include "tables/cdx/leaf_codec.h"
 #include "tests/cdx/seed.h"
 
 namespace velmora::tables::cdx {

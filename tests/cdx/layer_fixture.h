@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "player/tables/cdx/checker.h"
-#include "player/tables/io/posix_file_system.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "tables/cdx/checker.h"
+#include "tables/io/posix_file_system.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/dbf/support/table_test_support.h"
 

@@ -6,13 +6,13 @@
 #include <functional>
 #include <random>
 
-#include "player/runtime/settings.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/leaf_codec.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/io/posix_file_system.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/settings.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/leaf_codec.h"
+#include "tables/cdx/orders.h"
+#include "tables/io/posix_file_system.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"

@@ -10,14 +10,14 @@
 #include <memory>
 #include <random>
 
-#include "player/runtime/error.h"
-#include "player/tables/cdx/cdx_index_layer.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/interior_page.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/io/posix_file_system.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error.h"
+#include "tables/cdx/cdx_index_layer.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/interior_page.h"
+#include "tables/cdx/orders.h"
+#include "tables/io/posix_file_system.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/layer_fixture.h"
 #include "tests/cdx/nome_table.h"

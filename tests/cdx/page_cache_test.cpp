@@ -2,7 +2,7 @@
 // capacities, offsets crowded onto few pages so that probe runs collide, wrap and lose entries
 // from their middle. Every page the cache says it keeps holds the bytes last put there, it never
 // keeps more than its capacity, and a page it lost stays lost until it is put again.
-#include "player/tables/cdx/page_cache.h"
+#include "tables/cdx/page_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "player/tables/cdx/page_file.h"
-#include "player/tables/io/file.h"
+#include "tables/cdx/page_file.h"
+#include "tables/io/file.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/table_test_support.h"
 

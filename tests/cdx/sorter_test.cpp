@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "player/runtime/error.h"
-#include "player/tables/cdx/key.h"
-#include "player/tables/cdx/key_sorter.h"
+#include "runtime/error.h"
+#include "tables/cdx/key.h"
+#include "tables/cdx/key_sorter.h"
 #include "tests/cdx/seed.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/support/scratch_folder.h"

@@ -2,10 +2,10 @@
 // unchanged open leaves, where appended records land and how emptying cuts the file.
 #include <gtest/gtest.h>
 
-#include "player/runtime/settings.h"
-#include "player/tables/dbf/today.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/settings.h"
+#include "tables/dbf/today.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 
 namespace velmora::tables {

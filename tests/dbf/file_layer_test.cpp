@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <map>
 
-#include "player/runtime/settings.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/io/file.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/settings.h"
+#include "tables/cdx/orders.h"
+#include "tables/io/file.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 #include "tests/dbf/support/test_file_system.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 
 namespace velmora::tables {

@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "player/runtime/error_stop.h"
-#include "player/runtime/host.h"
-#include "player/runtime/settings.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/error_stop.h"
+#include "runtime/host.h"
+#include "runtime/settings.h"
+#include "tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/runtime/fake_host.h"

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "kit/bitmap.h"
+#include "kit/controls/bitmap.h"
+#include "kit/controls/picture_button.h"
 #include "kit/facade.h"
-#include "kit/picture_button.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "kit/boxes.h"
 #include "kit/facade.h"
-#include "kit/window.h"
+#include "kit/windows/boxes.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

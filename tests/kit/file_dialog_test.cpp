@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "kit/facade.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 #include "tests/support/scratch_folder.h"
 

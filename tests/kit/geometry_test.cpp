@@ -2,7 +2,7 @@
 // kept, and points to pixels.
 #include <gtest/gtest.h>
 
-#include "kit/geometry.h"
+#include "kit/windows/geometry.h"
 
 namespace velmora::kit {
 namespace {

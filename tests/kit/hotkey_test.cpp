@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "kit/facade.h"
-#include "kit/hotkeys.h"
-#include "kit/window.h"
+#include "kit/loops/hotkeys.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

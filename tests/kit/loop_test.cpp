@@ -7,7 +7,7 @@
 
 #include "kit/facade.h"
 #include "kit/media/clock.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

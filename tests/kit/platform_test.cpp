@@ -1,5 +1,5 @@
 // The platform the program asks Qt for, from the environment it starts in.
-#include "kit/platform.h"
+#include "kit/system/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "kit/browse_control.h"
+#include "kit/controls/browse_control.h"
+#include "kit/controls/owner_button.h"
+#include "kit/controls/tab_control.h"
+#include "kit/controls/tooltip.h"
 #include "kit/facade.h"
-#include "kit/owner_button.h"
-#include "kit/record_edit_window.h"
-#include "kit/tab_control.h"
-#include "kit/tooltip.h"
-#include "kit/window.h"
+#include "kit/windows/record_edit_window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

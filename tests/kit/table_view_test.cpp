@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <map>
 
-#include "kit/browse_control.h"
+#include "kit/controls/browse_control.h"
 #include "kit/facade.h"
-#include "kit/record_edit_window.h"
-#include "kit/window.h"
+#include "kit/windows/record_edit_window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

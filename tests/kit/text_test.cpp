@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "kit/text.h"
+#include "kit/controls/display_text.h"
 
 namespace velmora::kit {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "kit/controls/timer_control.h"
 #include "kit/facade.h"
+#include "kit/loops/waits.h"
 #include "kit/media/clock.h"
-#include "kit/timer_control.h"
-#include "kit/waits.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "kit/facade.h"
-#include "kit/status_notifier.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/status_notifier.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

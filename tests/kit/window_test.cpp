@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "kit/controls/image_control.h"
+#include "kit/controls/label_control.h"
+#include "kit/controls/media_control.h"
+#include "kit/controls/slider_control.h"
+#include "kit/controls/tooltip.h"
 #include "kit/facade.h"
-#include "kit/image_control.h"
-#include "kit/label_control.h"
-#include "kit/media_control.h"
 #include "kit/seams.h"
-#include "kit/slider_control.h"
-#include "kit/tooltip.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 #include "kit_fixture.h"
 
 namespace velmora::kit {

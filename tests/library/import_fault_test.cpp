@@ -9,11 +9,11 @@
 #include <functional>
 #include <map>
 
+#include "commands/song_tables.h"
 #include "library/import.h"
 #include "paths/file_names.h"
-#include "player/commands/song_tables.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error_stop.h"
+#include "runtime/call_stack.h"
+#include "runtime/error_stop.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/library/import_fixture.h"
 #include "tests/support/work_areas_reset.h"

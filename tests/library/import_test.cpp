@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "kit/facade.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "library/import.h"
 #include "paths/file_names.h"
 #include "tests/library/import_fixture.h"

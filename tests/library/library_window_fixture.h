@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "kit/browse_control.h"
+#include "commands/song_tables.h"
+#include "kit/controls/browse_control.h"
 #include "kit/facade.h"
 #include "kit/kit.h"
-#include "kit/record_edit_window.h"
-#include "kit/window.h"
+#include "kit/windows/record_edit_window.h"
+#include "kit/windows/window.h"
 #include "library/library_window.h"
-#include "player/commands/song_tables.h"
 #include "tests/library/import_fixture.h"
 
 #ifndef VELMORA_SOURCE_DIR

@@ -14,12 +14,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "kit/owner_button.h"
-#include "kit/tab_control.h"
-#include "kit/text.h"
-#include "kit/tooltip.h"
+#include "kit/controls/display_text.h"
+#include "kit/controls/owner_button.h"
+#include "kit/controls/tab_control.h"
+#include "kit/controls/tooltip.h"
 #include "library/import.h"
-#include "player/runtime/settings.h"
+#include "runtime/settings.h"
 #include "tests/library/library_window_fixture.h"
 
 namespace velmora::library::testing {

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "kit/browse_source.h"
+#include "kit/controls/browse_source.h"
+#include "kit/controls/tooltip.h"
 #include "kit/facade.h"
-#include "kit/record_edit_window.h"
-#include "kit/tooltip.h"
-#include "kit/window.h"
+#include "kit/windows/record_edit_window.h"
+#include "kit/windows/window.h"
 #include "library/install.h"
 #include "player/main_window.h"
 #include "player/native_calls.h"

@@ -1,4 +1,4 @@
-#include "kit/media/volume.h"
+#include "kit/media/volume_scale.h"
 
 #include <gtest/gtest.h>
 

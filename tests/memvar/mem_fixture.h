@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
-#include "player/runtime/variables.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
+#include "runtime/variables.h"
 #include "tests/runtime/fake_host.h"
 
 namespace velmora::tables::memvar::testing {

@@ -3,8 +3,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include "player/runtime/variables.h"
-#include "player/tables/memvar/memvar.h"
+#include "runtime/variables.h"
+#include "tables/memvar/memvar.h"
 #include "tests/memvar/mem_fixture.h"
 
 namespace velmora::tables::memvar::testing {

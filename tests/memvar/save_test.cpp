@@ -3,10 +3,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include "player/runtime/variables.h"
-#include "player/tables/memvar/mem_path.h"
-#include "player/tables/memvar/memvar.h"
-#include "player/tables/memvar/name_mask.h"
+#include "runtime/variables.h"
+#include "tables/memvar/mem_path.h"
+#include "tables/memvar/memvar.h"
+#include "tables/memvar/name_mask.h"
 #include "tests/dbf/support/test_file_system.h"
 #include "tests/memvar/mem_fixture.h"
 

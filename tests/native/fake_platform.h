@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "player/native/native_platform.h"
+#include "native/native_platform.h"
 
 namespace velmora::native::testing {
 

@@ -1,6 +1,6 @@
 // The native wrappers against a recording platform: how arguments are read, what reaches the
 // platform, and how its answers come back.
-#include "player/native/wrappers.h"
+#include "native/wrappers.h"
 
 #include <gtest/gtest.h>
 

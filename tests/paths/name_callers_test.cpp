@@ -9,18 +9,18 @@
 #include <functional>
 #include <map>
 
+#include "kit/controls/picture.h"
 #include "kit/media/audio_backend.h"
-#include "kit/picture.h"
 #include "paths/file_names.h"
 #include "paths/resolve.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/host.h"
-#include "player/runtime/variables.h"
-#include "player/tables/io/file.h"
-#include "player/tables/memvar/mem_path.h"
-#include "player/tables/memvar/memvar.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
+#include "runtime/error_stop.h"
+#include "runtime/host.h"
+#include "runtime/variables.h"
+#include "tables/io/file.h"
+#include "tables/memvar/mem_path.h"
+#include "tables/memvar/memvar.h"
 #include "tests/paths/resolver_cases.h"
 
 namespace velmora::paths {

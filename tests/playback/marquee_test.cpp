@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "playback_fixture.h"
-#include "player/tables/memvar/memvar.h"
+#include "tables/memvar/memvar.h"
 #include "tests/support/work_areas_reset.h"
 
 namespace velmora::playback {

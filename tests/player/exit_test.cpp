@@ -7,8 +7,8 @@
 #include <chrono>
 
 #include "kit/facade.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 #include "player/main_window.h"
 #include "player/notify_menu.h"
 #include "player_fixture.h"

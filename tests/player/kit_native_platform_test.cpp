@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/controls/tooltip.h"
 #include "kit/facade.h"
-#include "kit/tooltip.h"
-#include "kit/window.h"
+#include "kit/windows/window.h"
 #include "player/kit_native_platform.h"
 #include "player/main_window.h"
 #include "player/native_calls.h"

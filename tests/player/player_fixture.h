@@ -12,17 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "kit/controls/media_control.h"
 #include "kit/kit.h"
 #include "kit/media/simulated_backend.h"
-#include "kit/media_control.h"
 #include "kit/seams.h"
 #include "player/command_hooks.h"
 #include "player/kit_host.h"
 #include "player/notify_menu.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/variables.h"
-#include "player/tables/dbf/create_table.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/call_stack.h"
+#include "runtime/variables.h"
+#include "tables/dbf/create_table.h"
+#include "tables/workarea/commands.h"
 #include "tests/support/program_test.h"
 
 #ifndef VELMORA_SOURCE_DIR

@@ -3,9 +3,9 @@
 // it, and from nowhere else.
 #include <gtest/gtest.h>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/callback_block.h"
-#include "player/runtime/variables.h"
+#include "runtime/call_stack.h"
+#include "runtime/callback_block.h"
+#include "runtime/variables.h"
 
 namespace velmora::rt {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/runtime/error_stop.h"
+#include "runtime/error_stop.h"
 
 namespace velmora::rt {
 namespace {

@@ -1,12 +1,12 @@
-#include "player/runtime/error_stop.h"
+#include "runtime/error_stop.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/library.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/text.h"
+#include "runtime/call_stack.h"
+#include "runtime/library.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
 #include "tests/runtime/fake_host.h"
 
 namespace velmora::rt {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/host.h"
+#include "runtime/host.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velmora::rt::testing {

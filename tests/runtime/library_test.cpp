@@ -1,9 +1,9 @@
-#include "player/runtime/library.h"
+#include "runtime/library.h"
 
 #include <gtest/gtest.h>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
 
 namespace velmora::rt {
 namespace {

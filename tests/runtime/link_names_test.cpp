@@ -10,17 +10,17 @@
 #include <filesystem>
 #include <string>
 
+#include "commands/song_tables.h"
+#include "commands/start_up.h"
 #include "paths/letter_case.h"
-#include "player/commands/song_tables.h"
-#include "player/commands/start_up.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/fields.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/dbf/create_table.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error_stop.h"
+#include "runtime/fields.h"
+#include "runtime/settings.h"
+#include "runtime/start_settings.h"
+#include "runtime/variables.h"
+#include "tables/dbf/create_table.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/runtime/fake_host.h"
 #include "tests/support/engine_start.h"
 

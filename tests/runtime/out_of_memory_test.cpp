@@ -1,7 +1,7 @@
 // Memory that runs out: the fault report in "error.log" beside the executable and exit code 1,
 // for an allocation that operator new cannot satisfy and for a std::bad_alloc that nothing
 // catches. Each case runs in a child process, which really ends.
-#include "player/runtime/out_of_memory.h"
+#include "runtime/out_of_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error_stop.h"
+#include "runtime/call_stack.h"
+#include "runtime/error_stop.h"
 #include "tests/runtime/fake_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)

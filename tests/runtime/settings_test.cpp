@@ -1,4 +1,4 @@
-#include "player/runtime/settings.h"
+#include "runtime/settings.h"
 
 #include <gtest/gtest.h>
 

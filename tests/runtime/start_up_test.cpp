@@ -1,4 +1,4 @@
-#include "player/commands/start_up.h"
+#include "commands/start_up.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@
 #include <random>
 #include <vector>
 
-#include "player/runtime/error_stop.h"
-#include "player/runtime/fields.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/error_stop.h"
+#include "runtime/fields.h"
+#include "runtime/settings.h"
+#include "runtime/start_settings.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
 #include "tests/runtime/fake_host.h"
 #include "tests/support/work_areas_reset.h"
 

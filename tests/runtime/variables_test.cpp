@@ -1,12 +1,12 @@
-#include "player/runtime/variables.h"
+#include "runtime/variables.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
-#include "player/runtime/fields.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
+#include "runtime/fields.h"
 #include "tests/support/bounded_retry.h"
 
 namespace velmora::rt {

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <functional>
 
-#include "player/commands/song_tables.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/library.h"
-#include "player/runtime/variables.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/orders.h"
-#include "player/tables/io/posix_file_system.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "commands/song_tables.h"
+#include "runtime/error_stop.h"
+#include "runtime/library.h"
+#include "runtime/variables.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/orders.h"
+#include "tables/io/posix_file_system.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 #include "tests/dbf/support/test_file_system.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "player/runtime/error.h"
+#include "runtime/error.h"
 
 namespace velmora::testing {
 

@@ -4,15 +4,15 @@
 // the engine's own tests use it as the program's do.
 #pragma once
 
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error.h"
-#include "player/runtime/fields.h"
-#include "player/runtime/host.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/call_stack.h"
+#include "runtime/error.h"
+#include "runtime/fields.h"
+#include "runtime/host.h"
+#include "runtime/settings.h"
+#include "runtime/start_settings.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/support/work_areas_reset.h"
 
 namespace velmora::testing {

@@ -12,18 +12,18 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/controls/media_control.h"
 #include "kit/kit.h"
-#include "kit/media_control.h"
 #include "kit/seams.h"
-#include "player/runtime/call_stack.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/fields.h"
-#include "player/runtime/host.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/start_settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/call_stack.h"
+#include "runtime/error_stop.h"
+#include "runtime/fields.h"
+#include "runtime/host.h"
+#include "runtime/settings.h"
+#include "runtime/start_settings.h"
+#include "runtime/variables.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/support/engine_start.h"
 
 namespace velmora::testing {

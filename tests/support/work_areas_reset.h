@@ -3,9 +3,9 @@
 // as it runs.
 #pragma once
 
-#include "player/runtime/value.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/work_areas.h"
+#include "runtime/value.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/work_areas.h"
 
 namespace velmora::tables::testing {
 

@@ -1,11 +1,11 @@
 // Work areas, aliases and selection, opening and closing, columns by name and their errors.
 #include <gtest/gtest.h>
 
-#include "player/runtime/fields.h"
-#include "player/runtime/settings.h"
-#include "player/runtime/variables.h"
-#include "player/tables/workarea/alias.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/fields.h"
+#include "runtime/settings.h"
+#include "runtime/variables.h"
+#include "tables/workarea/alias.h"
+#include "tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
 #include "tests/support/bounded_retry.h"
 

@@ -2,9 +2,9 @@
 // records by descending record number stands in for the index bags.
 #include <gtest/gtest.h>
 
-#include "player/runtime/settings.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/settings.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 #include "tests/dbf/support/table_test_support.h"
 
 namespace velmora::tables {

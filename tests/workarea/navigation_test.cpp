@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "player/runtime/settings.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/settings.h"
+#include "tables/workarea/commands.h"
 #include "tests/dbf/support/table_test_support.h"
 
 namespace velmora::tables {

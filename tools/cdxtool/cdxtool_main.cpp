@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/text.h"
-#include "player/tables/cdx/checker.h"
-#include "player/tables/cdx/key_source.h"
-#include "player/tables/dbf/table_layout.h"
-#include "player/tables/io/posix_file_system.h"
+#include "runtime/text.h"
+#include "tables/cdx/checker.h"
+#include "tables/cdx/key_source.h"
+#include "tables/dbf/table_layout.h"
+#include "tables/io/posix_file_system.h"
 
 namespace tb = velmora::tables;
 namespace cdx = velmora::tables::cdx;

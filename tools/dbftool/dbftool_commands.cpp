@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "player/runtime/error.h"
-#include "player/runtime/error_stop.h"
-#include "player/runtime/settings.h"
-#include "player/tables/dbf/create_table.h"
-#include "player/tables/dbf/table_layout.h"
-#include "player/tables/workarea/commands.h"
-#include "player/tables/workarea/index_layer.h"
+#include "runtime/error.h"
+#include "runtime/error_stop.h"
+#include "runtime/settings.h"
+#include "tables/dbf/create_table.h"
+#include "tables/dbf/table_layout.h"
+#include "tables/workarea/commands.h"
+#include "tables/workarea/index_layer.h"
 
 namespace velmora::tools::dbftool {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "player/runtime/settings.h"
-#include "player/tables/dbf/today.h"
-#include "player/tables/workarea/commands.h"
+#include "runtime/settings.h"
+#include "tables/dbf/today.h"
+#include "tables/workarea/commands.h"
 #include "tests/support/work_areas_reset.h"
 
 namespace velmora::tables::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "player/runtime/error.h"
-#include "player/tables/dbf/create_table.h"
+#include "runtime/error.h"
+#include "tables/dbf/create_table.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velmora::tables::testing {

@@ -5,7 +5,7 @@
 
 #include "paths/file_names.h"
 #include "paths/letter_case.h"
-#include "player/tables/io/posix_file_system.h"
+#include "tables/io/posix_file_system.h"
 
 namespace velmora::tables::io {
 

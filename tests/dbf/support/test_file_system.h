@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "player/tables/io/file.h"
+#include "tables/io/file.h"
 
 namespace velmora::tables::io {
 

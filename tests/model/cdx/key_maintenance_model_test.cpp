@@ -15,8 +15,8 @@
 #include <random>
 #include <set>
 
-#include "player/tables/cdx/key_value.h"
-#include "player/tables/cdx/tag.h"
+#include "tables/cdx/key_value.h"
+#include "tables/cdx/tag.h"
 #include "tests/cdx/cdx_support.h"
 #include "tests/cdx/seed.h"
 

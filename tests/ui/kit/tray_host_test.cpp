@@ -16,8 +16,8 @@
 #include "kit/facade.h"
 #include "kit/kit.h"
 #include "kit/seams.h"
-#include "kit/tray.h"
-#include "kit/window.h"
+#include "kit/system/tray.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 namespace {

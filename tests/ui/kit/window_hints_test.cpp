@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/boxes.h"
 #include "kit/kit.h"
-#include "kit/window.h"
+#include "kit/windows/boxes.h"
+#include "kit/windows/window.h"
 
 namespace velmora::kit {
 namespace {
