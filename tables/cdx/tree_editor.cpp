@@ -339,11 +339,12 @@ void TreeEditor::splitRoot() {
 }
 
 void TreeEditor::evict() {
-    // Every page held is clean here: any of them may go, the one used longest ago first.
+    // Every page held is clean here: any of them may go, the one used longest ago first. Just
+    // enough go for the bound, a few at each release as a rule, so that the pages let go of are
+    // there to be reused by the reads of the next change.
     for (int k : {kLeaves, kInterior}) {
         UseList& l = lists_[k];
-        if (l.bytes <= kKept[k]) continue;
-        while (l.oldest != nullptr && l.bytes > kKept[k] * 3 / 4)
+        while (l.oldest != nullptr && l.bytes > kKept[k])
             drop(l.oldest->offset);
     }
 }

@@ -46,7 +46,7 @@ class TreeEditor {
     // rule) when a change needs them. Unpacked, a leaf of 240-byte song paths takes about 2.5 KB
     // (its keys in 252-byte slots) and an interior page about 560 bytes, while every change
     // passes through a whole path of interior pages (two entries a page: 15 to 20 of them) but
-    // only a leaf or three. So interior pages are kept up to 32 MiB, which holds all of them for
+    // only a leaf or three. So interior pages are kept up to 64 MiB, which holds all of them for
     // a library of 100,000 songs (some 11 MiB) and the upper levels of far larger trees, and
     // leaves up to 512 KiB, which serves the neighbours of a change and a run of songs that go
     // to one place.
@@ -156,8 +156,7 @@ class TreeEditor {
 
     // Packs a changed page and hands it to the page file.
     void write(EditNode& n);
-    // Drops the pages of a kind over its bound, those used least recently first, until they take
-    // at most three quarters of it.
+    // Drops the pages of a kind over its bound, those used least recently first.
     void evict();
     // Takes a held page out of its list of use; puts it in front of the list of its kind (which
     // may have changed: a root leaf that splits becomes an interior page), counting its memory.
@@ -170,7 +169,7 @@ class TreeEditor {
     }
 
     static constexpr uint8_t kLeaves = 0, kInterior = 1, kNoList = 0xFF;
-    static constexpr size_t kKept[2] = {size_t(1) << 19, size_t(32) << 20};
+    static constexpr size_t kKept[2] = {size_t(1) << 19, size_t(64) << 20};
     struct UseList {
         EditNode* newest = nullptr;
         EditNode* oldest = nullptr;
