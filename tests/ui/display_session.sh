@@ -195,6 +195,10 @@ has_tray_icon() { [ -n "$(tray_icon)" ]; }
 # kept at least 600 ms apart.
 last_right_click=0
 open_menu() {
+    # The look for the icon goes through every visible window of the player, each of which may
+    # close under it (a menu, a tooltip), and on a loaded machine one look can come up empty
+    # while the icon is there: it is looked for again for up to five seconds.
+    wait_until 50 has_tray_icon || fail "no icon in the notification area"
     icon=$(tray_icon) || fail "no icon in the notification area"
     set -- $(geometry "$icon")
     menu_x=$(($1 + $3 / 2))
